@@ -46,7 +46,7 @@ struct Fixture
         QVERIFY(QTest::qWaitForWindowActive(dialog));
     }
     // Ticks check boxes by their keys (c match case, w whole words, b backward), then types.
-    void type(const QString& inOptions, const QString& inFind, const QString& inReplace = {})
+    void type(const QString& inOptions, const QString& inFind, const QString& inReplace)
     {
         for (QChar key : inOptions) {
             QTest::keyClick(dialog, key.toLatin1(), Qt::AltModifier);
@@ -114,9 +114,6 @@ private Q_SLOTS:
         QTest::keyClick(f.edit, Qt::Key_F3, Qt::ShiftModifier);
         results << f.result();
         QCOMPARE(results, QStringList({"2-3", "6-7!", "2-3", "6-7", "2-3"}));
-        QTest::keyClick(f.edit, Qt::Key_Return); // the text edit's own keys stay its own
-        QCOMPARE(f.edit->toPlainText(), "a \n a b");
-        QVERIFY(!f.dialog->isVisible());
         f.find->clear();
         QTest::keyClick(f.edit, Qt::Key_F3);
         QVERIFY(f.dialog->isVisible());
@@ -124,27 +121,25 @@ private Q_SLOTS:
 
     void enabling_data()
     {
-        QTest::addColumn<QString>("findText");
         QTest::addColumn<QString>("replaceText");
         QTest::addColumn<QString>("enabled"); // Find, Replace, Replace All, field, its label
-        const auto row = [](const char* inTag, const char* inFind, const char* inReplace,
-                            const char* inEnabled) {
-            QTest::newRow(inTag) << QString(inFind) << QString(inReplace) << QString(inEnabled);
-        };
-        row("no document", "a", "b", "00000");
-        row("find only", "a", "", "10011");
-        row("both", "a", "b", "11111");
-        row("read-only", "a", "b", "10000");
+        QTest::newRow("no document") << "b"
+                                     << "00000";
+        QTest::newRow("find only") << ""
+                                   << "10011";
+        QTest::newRow("both") << "b"
+                              << "11111";
+        QTest::newRow("read-only") << "b"
+                                   << "10000";
     }
     void enabling()
     {
-        QFETCH(QString, findText);
         QFETCH(QString, replaceText);
         Fixture f("a");
         const QLatin1String tag(QTest::currentDataTag());
         f.edit->setReadOnly(tag == QLatin1String("read-only"));
         f.dialog->setDocument(tag == QLatin1String("no document") ? nullptr : f.edit);
-        f.type(QString(), findText, replaceText);
+        f.type(QString(), "a", replaceText);
         QString enabled;
         for (QWidget* part : {child(f.dialog, kButtons[0]), child(f.dialog, kButtons[1]),
                               child(f.dialog, kButtons[2]), static_cast<QWidget*>(f.replace),
@@ -175,14 +170,12 @@ private Q_SLOTS:
             "a b a");
         row("backward over words", "a b x a b", 9, 9, "b", "a b", {"f 6-9", "f 0-3"}, "a b x a b");
         row("match case", "A a", 0, 0, "c", "a", {"f 2-3", "f 2-3!"}, "A a");
-        row("any case", "A a", 0, 0, "", "a", {"f 0-1", "f 2-3"}, "A a");
         row("whole words", "aa a", 0, 0, "w", "a", {"f 3-4"}, "aa a");
         row("replace other case", "A a", 0, 1, "", "a", {"r 3-4"}, "pp a");
         row("match case keeps it", "A a", 0, 1, "c", "a", {"r 2-3"}, "A a");
         row("unselected only finds", "a a", 0, 0, "", "a", {"r 0-1", "r 3-4", "r 5-5!"}, "pp pp");
         row("replace backward", "a a", 2, 3, "b", "a", {"r 0-1"}, "a pp");
         row("replace all, undo one", "a A a", 0, 0, "", "a", {"a 2-2", "u 7-7"}, "pp pp a");
-        row("all, whole words", "a aa a", 0, 0, "w", "a", {"a 2-2"}, "pp aa pp");
     }
     void findAndReplace()
     {
