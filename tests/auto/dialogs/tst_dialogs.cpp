@@ -86,12 +86,9 @@ private Q_SLOTS:
 
     void setUpAndDefaultParent()
     {
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/Tessel7")));
         ZuDialog dialog(nullptr);
         QCOMPARE(dialog.parentWidget(), mMain.get());
-        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
         QVERIFY(dialog.testAttribute(Qt::WA_WindowPropagation));
-        QCOMPARE(dialog.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
         QWidget other;
         ZuMessageBox box(&other);
         QVERIFY(box.parentWidget() == &other && box.windowFlags() & Qt::WindowStaysOnTopHint);

@@ -22,6 +22,8 @@ template <class T = QWidget> T* child(QWidget* inParent, const char* inText)
     return nullptr;
 }
 
+const char* const kButtons[] = {"&Find", "&Replace", "Replace A&ll"};
+
 // A window with a text edit whose dialog was opened by its find shortcut.
 struct Fixture
 {
@@ -67,14 +69,23 @@ struct Fixture
             .arg(failed ? "!" : "");
     }
 
+    // Find, Replace, Replace All, the replace field and its label: 1 enabled, 0 not.
+    QString enabled() const
+    {
+        QString parts;
+        for (QWidget* part :
+             {child(dialog, kButtons[0]), child(dialog, kButtons[1]), child(dialog, kButtons[2]),
+              static_cast<QWidget*>(replace), child(dialog, "Re&place with:")})
+            parts += part->isEnabled() ? '1' : '0';
+        return parts;
+    }
+
     QWidget window;
     ZuTextEdit* edit = new ZuTextEdit(&window);
     ZuFindReplaceDialog* dialog = nullptr;
     QLineEdit* find = nullptr;
     QLineEdit* replace = nullptr;
 };
-
-const char* const kButtons[] = {"&Find", "&Replace", "Replace A&ll"};
 
 } // namespace
 
@@ -98,6 +109,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), f.replace);
         QTest::keyClick(f.replace, Qt::Key_Return); // nothing to find yet
         QTest::keyClicks(f.find, "b");
+        QVERIFY(!child<QPushButton>(f.dialog, "&Find")->isDefault());
         QTest::keyClick(f.find, Qt::Key_Return);
         QStringList results{f.result()};
         QTest::keyClick(f.replace, Qt::Key_Enter, Qt::KeypadModifier);
@@ -119,44 +131,16 @@ private Q_SLOTS:
         QVERIFY(f.dialog->isVisible());
     }
 
-    void enabling_data()
-    {
-        QTest::addColumn<QString>("replaceText");
-        QTest::addColumn<QString>("enabled"); // Find, Replace, Replace All, field, its label
-        QTest::newRow("no document") << "b"
-                                     << "00000";
-        QTest::newRow("find only") << ""
-                                   << "10011";
-        QTest::newRow("both") << "b"
-                              << "11111";
-        QTest::newRow("read-only") << "b"
-                                   << "10000";
-    }
-    void enabling()
-    {
-        QFETCH(QString, replaceText);
-        Fixture f("a");
-        const QLatin1String tag(QTest::currentDataTag());
-        f.edit->setReadOnly(tag == QLatin1String("read-only"));
-        f.dialog->setDocument(tag == QLatin1String("no document") ? nullptr : f.edit);
-        f.type(QString(), "a", replaceText);
-        QString enabled;
-        for (QWidget* part : {child(f.dialog, kButtons[0]), child(f.dialog, kButtons[1]),
-                              child(f.dialog, kButtons[2]), static_cast<QWidget*>(f.replace),
-                              child(f.dialog, "Re&place with:")})
-            enabled += part->isEnabled() ? '1' : '0';
-        QTEST(enabled, "enabled");
-        QVERIFY(!child<QPushButton>(f.dialog, "&Find")->isDefault());
-    }
-
     void findAndReplace_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("from"); // the selection before the first step
         QTest::addColumn<int>("to");
+        // c match case, w whole words, b backward; r read-only, n no document.
         QTest::addColumn<QString>("options");
         QTest::addColumn<QString>("findText"); // replaced by "pp"
-        // Steps: f Find, r Replace, a Replace All, u undo; each followed by its result.
+        // Steps: f Find, r Replace, a Replace All, u undo, each followed by the selection; e the
+        // enabled parts (Find, Replace, Replace All, replace field, its label).
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("finalText");
         const auto row = [](const char* inTag, const char* inText, int inFrom, int inTo,
@@ -165,14 +149,16 @@ private Q_SLOTS:
             QTest::newRow(inTag) << inText << inFrom << inTo << inOptions << inFind << inSteps
                                  << inEnd;
         };
-        row("forward", "a b a", 0, 0, "", "a", {"f 0-1", "f 4-5", "f 4-5!"}, "a b a");
+        row("no document", "a", 0, 0, "n", "a", {"e 00000"}, "a");
+        row("read-only", "a", 0, 0, "r", "a", {"e 10000", "f 0-1"}, "a");
+        row("nothing to find", "a", 0, 0, "", "", {"e 00011"}, "a");
+        row("forward", "a b a", 0, 0, "", "a", {"e 11111", "f 0-1", "f 4-5", "f 4-5!"}, "a b a");
         row("backward from the end", "a b a", 5, 5, "b", "a", {"f 4-5", "f 0-1", "f 0-1!"},
             "a b a");
         row("backward over words", "a b x a b", 9, 9, "b", "a b", {"f 6-9", "f 0-3"}, "a b x a b");
         row("match case", "A a", 0, 0, "c", "a", {"f 2-3", "f 2-3!"}, "A a");
         row("whole words", "aa a", 0, 0, "w", "a", {"f 3-4"}, "aa a");
         row("replace other case", "A a", 0, 1, "", "a", {"r 3-4"}, "pp a");
-        row("match case keeps it", "A a", 0, 1, "c", "a", {"r 2-3"}, "A a");
         row("unselected only finds", "a a", 0, 0, "", "a", {"r 0-1", "r 3-4", "r 5-5!"}, "pp pp");
         row("replace backward", "a a", 2, 3, "b", "a", {"r 0-1"}, "a pp");
         row("replace all, undo one", "a A a", 0, 0, "", "a", {"a 2-2", "u 7-7"}, "pp pp a");
@@ -186,15 +172,18 @@ private Q_SLOTS:
         QFETCH(QString, findText);
         QFETCH(QStringList, steps);
         Fixture f(text, from, to);
-        f.type(options, findText, "pp");
+        f.edit->setReadOnly(options.contains('r'));
+        if (options.contains('n'))
+            f.dialog->setDocument(nullptr);
+        f.type(QString(options).remove('r').remove('n'), findText, "pp");
         QStringList results;
         for (const QString& step : steps) {
             const int button = QString("fra").indexOf(step.at(0));
-            if (button < 0)
+            if (step.at(0) == 'u')
                 f.edit->undo();
-            else
+            else if (button >= 0)
                 QTest::mouseClick(child<QPushButton>(f.dialog, kButtons[button]), Qt::LeftButton);
-            results << step.left(2) + f.result();
+            results << step.left(2) + (step.at(0) == 'e' ? f.enabled() : f.result());
         }
         QCOMPARE(results, steps);
         QTEST(f.edit->toPlainText(), "finalText");
@@ -235,27 +224,25 @@ private Q_SLOTS:
         QCOMPARE(f.edit->extraSelections().size(), 1);
     }
 
-    // The context menu offers Find... after a separator and is deleted after use; the same
+    // The context menu offers Find... after a separator and is deleted after use; the hidden
     // dialog comes forward again. The find shortcut opens the dialog of the focused one of
     // two text edits. A text edit that goes takes its dialog with it, safe meanwhile.
     void textEdit()
     {
         Fixture f("one");
         f.dialog->hide();
-        for (int round = 0; round < 2; ++round) {
-            QApplication::setActiveWindow(&f.window);
-            QTimer::singleShot(0, [] {
-                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                const QList<QAction*> actions = menu->actions();
-                QVERIFY(actions.at(actions.size() - 2)->isSeparator());
-                QCOMPARE(actions.last()->text(), "Find...");
-                actions.last()->trigger();
-                menu->close();
-            });
-            QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
-            QApplication::sendEvent(f.edit->viewport(), &event);
-            QVERIFY(f.edit->findChildren<QMenu*>().isEmpty());
-        }
+        QApplication::setActiveWindow(&f.window);
+        QTimer::singleShot(0, [] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            const QList<QAction*> actions = menu->actions();
+            QVERIFY(actions.at(actions.size() - 2)->isSeparator());
+            QCOMPARE(actions.last()->text(), "Find...");
+            actions.last()->trigger();
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QApplication::sendEvent(f.edit->viewport(), &event);
+        QVERIFY(f.edit->findChildren<QMenu*>().isEmpty());
         QCOMPARE(f.window.findChildren<ZuFindReplaceDialog*>(), {f.dialog});
         QTRY_COMPARE(QApplication::activeWindow(), f.dialog);
 

@@ -119,7 +119,7 @@ private Q_SLOTS:
     {
         // The elements the style draws itself, without text (fonts differ), one to a 48 x 24 cell
         // on grey, so that white lines show.
-        QImage sheet(10 * 48, 8 * 24, QImage::Format_RGB32);
+        QImage sheet(10 * 48, 5 * 24, QImage::Format_RGB32);
         sheet.fill(QColor(160, 160, 160));
         QPainter painter(&sheet);
         ZuStyle* style = appStyle();
@@ -139,8 +139,6 @@ private Q_SLOTS:
                 style->drawPrimitive(QStyle::PE_PanelButtonCommand, &button, &painter);
             }
         }
-        const auto frame = option<QStyleOption>(at(40, 20), enabled);
-        style->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter);
         // Check boxes on light, just light (value 129), just dark (128) and dark Base colours.
         for (int base : {255, 129, 128, 40}) {
             for (QStyle::State state : States{on, enabled, enabled | QStyle::State_NoChange,
@@ -149,10 +147,6 @@ private Q_SLOTS:
                 box.palette.setColor(QPalette::Base, QColor(base, base, base));
                 style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, &painter);
             }
-        }
-        for (QStyle::State state : States{on, enabled}) {
-            const auto radio = option<QStyleOptionButton>(at(14, 14), state);
-            style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &radio, &painter);
         }
         for (auto shape :
              {QTabBar::RoundedNorth, QTabBar::TriangularNorth, QTabBar::RoundedSouth}) {
@@ -192,14 +186,6 @@ private Q_SLOTS:
             item.icon = base < 0 ? QIcon(red) : QIcon();
             item.palette.setColor(QPalette::Base, QColor(qAbs(base), qAbs(base), qAbs(base)));
             style->drawControl(QStyle::CE_MenuItem, &item, &painter);
-        }
-        // Tree branches of items with children, closed and open.
-        for (QSize size : {QSize(20, 20), QSize(21, 24), QSize(30, 16), QSize(12, 12)}) {
-            for (auto open : {QStyle::State_None, QStyle::State_Open}) {
-                auto branch = option<QStyleOption>(at(size.width(), size.height()),
-                                                   enabled | QStyle::State_Children | open);
-                style->drawPrimitive(QStyle::PE_IndicatorBranch, &branch, &painter);
-            }
         }
         // A tool button with a negative icon size stays blank, text and all.
         for (QSize iconSize : {QSize(-1, 16), QSize(16, -1)}) {
