@@ -1,13 +1,13 @@
 // Top-level dialogs: default parent, placement, the "Showed dialog" trace, the guarded exec(),
 // the static functions when accepted, cancelled or left by a parent deleted while they run,
 // and the message box. The offscreen screen is 800 x 600, windows have 2-pixel frames there.
-#include "zubase/ZuApplication.h"
 #include "zubase/ZuDialog.h"
 #include "zubase/ZuFileDialog.h"
 #include "zubase/ZuInputDialog.h"
 #include "zubase/ZuMessageBox.h"
 #include "zubase/ZuProgressDialog.h"
 
+#include "../widgets/WidgetTest.h"
 #include "TestSupport.h"
 #include "rklib/RkDbC.h"
 
@@ -27,19 +27,10 @@ Q_DECLARE_METATYPE(Call)
 
 namespace {
 
-// Runs inAction on the next modal widget, once it is up.
+// Runs inAction on the modal widget that the next event loop runs for.
 void whenModal(const Act& inAction)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, inAction] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->deleteLater();
-            timer->stop();
-            inAction(modal);
-        }
-    });
-    timer->start();
+    QTimer::singleShot(0, [inAction] { inAction(QApplication::activeModalWidget()); });
 }
 
 const QTemporaryDir sDir;
@@ -82,7 +73,11 @@ private Q_SLOTS:
         mMain->show();
         ZuApplication::instance()->setDefaultParentProvider(new Provider(mMain.get()));
     }
-    void cleanup() { ZuApplication::instance()->setDefaultParentProvider(nullptr); }
+    void cleanup()
+    {
+        ZuApplication::instance()->setDefaultParentProvider(nullptr);
+        mMain.reset(); // before the application goes
+    }
 
     void setUpAndDefaultParent()
     {
@@ -259,22 +254,20 @@ private Q_SLOTS:
             ZuApplication::instance()->setDefaultParentProvider(new Provider(splash));
         ZuApplication::Busy busy(true); // the box shows the arrow cursor inside a busy phase
         QStringList seen;
-        bool splashGone = false;
-        int cursor = -1;
+        bool arrowWithoutSplash = false;
         whenModal([&](QWidget* inModal) {
             auto* box = qobject_cast<ZuMessageBox*>(inModal);
             QAbstractButton* ok = box->button(QMessageBox::Ok);
             seen << box->windowTitle() << box->text() << QString::number(box->icon())
                  << box->defaultButton()->text().remove('&') << (ok ? ok->text() : "")
                  << (box->parentWidget() == mMain.get() ? "main" : "none");
-            splashGone = splash.isNull();
-            cursor = QGuiApplication::overrideCursor()->shape();
+            arrowWithoutSplash =
+                splash.isNull() && QGuiApplication::overrideCursor()->shape() == Qt::ArrowCursor;
             QTest::keyClick(box, Qt::Key_Escape);
         });
         QTEST(call(splash).toInt(), "escaped");
         QTEST(seen, "seen");
-        QVERIFY(splashGone);
-        QCOMPARE(cursor, int(Qt::ArrowCursor));
+        QVERIFY(arrowWithoutSplash);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
     }
 
@@ -301,11 +294,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv, char** envp)
-{
-    std::unique_ptr<ZuApplication> app(ZuApplication::createInstance(argc, argv, envp));
-    TestDialogs test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZU_WIDGET_TEST_MAIN(TestDialogs)
 
 #include "tst_dialogs.moc"
