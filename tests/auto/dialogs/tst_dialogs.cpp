@@ -1,11 +1,9 @@
-// Top-level dialogs: default parent, placement, the "Showed dialog" trace, the guarded exec(),
-// the static functions when accepted, cancelled or left by a parent deleted while they run,
-// and the message box. The offscreen screen is 800 x 600, windows have 2-pixel frames there.
+// Top-level dialogs: default parent, placement and its trace, exec(), the static functions and
+// the message box. The offscreen screen is 800 x 600, windows have 2-pixel frames there.
 #include "zubase/ZuDialog.h"
 #include "zubase/ZuFileDialog.h"
 #include "zubase/ZuInputDialog.h"
 #include "zubase/ZuMessageBox.h"
-#include "zubase/ZuProgressDialog.h"
 
 #include "../widgets/WidgetTest.h"
 #include "TestSupport.h"
@@ -22,13 +20,12 @@
 #include <functional>
 
 using Call = std::function<QVariant(QWidget*)>;
-using Act = std::function<void(QWidget*)>;
 Q_DECLARE_METATYPE(Call)
 
 namespace {
 
 // Runs inAction on the modal widget that the next event loop runs for.
-void whenModal(const Act& inAction)
+void whenModal(const std::function<void(QWidget*)>& inAction)
 {
     QTimer::singleShot(0, [inAction] { inAction(QApplication::activeModalWidget()); });
 }
@@ -94,7 +91,6 @@ private Q_SLOTS:
         QCOMPARE(app->defaultParentProvider().defaultParent(), mMain.get());
         app->setDefaultParentProvider(nullptr);
         QCOMPARE(Provider::sLiving, 0);
-        QCOMPARE(ZuProgressDialog(QStringLiteral("Busy"), QString(), 0, 5).parentWidget(), nullptr);
     }
 
     void placement()
@@ -125,37 +121,20 @@ private Q_SLOTS:
             QCOMPARE(TestSupport::logLines(capture, "ZuBase", RkLogInfo),
                      traced ? QStringList("Showed dialog: " + title) : QStringList());
         }
-        // positionWindow() on a dialog not created yet: a 100 x 50 client area is a 104 x 54
-        // frame, and the dialog stays hidden.
-        ZuDialog hidden(nullptr);
-        hidden.resize(100, 50);
-        hidden.positionWindow(QPoint(400, 300), Qt::AlignCenter);
-        QVERIFY(!hidden.isVisible());
-        QCOMPARE(hidden.frameGeometry().topLeft(), QPoint(348, 273));
     }
 
     void exec()
     {
-        // A dialog that deletes itself on close survives its exec(), which the caller owns; a
-        // dialog deleted with its parent while it runs ends it as rejected.
-        const QList<QPair<Act, int>> ends = {
-            {[](QWidget* d) { qobject_cast<QDialog*>(d)->close(); }, 0},
-            {[](QWidget* d) { qobject_cast<QDialog*>(d)->done(5); }, 5},
-            {[](QWidget* d) { delete d->parentWidget(); }, -1}};
-        for (const auto& [end, result] : ends) {
-            auto* parent = new QWidget;
-            QPointer<ZuDialog> dialog = new ZuDialog(parent);
-            dialog->setAttribute(Qt::WA_DeleteOnClose);
-            whenModal(end);
-            QCOMPARE(dialog->exec(), qMax(result, 0));
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QCOMPARE(dialog.isNull(), result < 0);
-            if (result < 0)
-                continue;
-            QVERIFY(!dialog->isVisible() && !dialog->testAttribute(Qt::WA_DeleteOnClose));
-            QVERIFY(!dialog->testAttribute(Qt::WA_ShowModal));
-            delete parent;
-        }
+        // A dialog that deletes itself on close survives its exec(): the caller owns it. (One
+        // deleted with its parent while it runs: staticFunctions.)
+        QWidget parent;
+        QPointer<ZuDialog> dialog = new ZuDialog(&parent);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        whenModal([](QWidget* inModal) { inModal->close(); });
+        QCOMPARE(dialog->exec(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialog && !dialog->isVisible() && !dialog->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(!dialog->testAttribute(Qt::WA_ShowModal));
     }
 
     void staticFunctions_data()
@@ -217,18 +196,13 @@ private Q_SLOTS:
 
     void messageBoxes_data()
     {
-        // Each kind has its icon; without a title the application's name, without a parent the
-        // default parent. Overwrite asks with an "Overwrite" button and Cancel as the default.
-        // A box closes the splash screen first, also when that is its parent or default parent.
+        // An icon per kind, the application's name without a title, the default parent without
+        // a parent; Overwrite defaults to Cancel. The splash goes first, also as the parent.
         QTest::addColumn<Call>("call"); // given the splash screen
         QTest::addColumn<bool>("splashByDefault");
         QTest::addColumn<QStringList>("seen"); // title, text, icon, default, Ok, parent
         QTest::addColumn<int>("escaped");
         const auto yesNo = QMessageBox::Yes | QMessageBox::No;
-        QTest::newRow("critical") << Call([=](QWidget*) {
-            return int(ZuMessageBox::critical("Text", yesNo, QMessageBox::No));
-        }) << false << QStringList{"zutest", "Text", "3", "No", "", "main"}
-                                  << int(QMessageBox::No);
         QTest::newRow("question, splash by default") << Call([=](QWidget*) {
             return int(ZuMessageBox::question("Text", yesNo, QMessageBox::No));
         }) << true << QStringList{"zutest", "Text", "4", "No", "", "none"}

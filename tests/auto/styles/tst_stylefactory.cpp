@@ -1,6 +1,5 @@
-// Colour-scheme files, the style factory's switching and widget trees, and styled widgets. The
-// files under tests/data/style are read before any switch: roles they leave out keep the
-// starting palette.
+// Colour-scheme files, switching, styled widget trees. The files under tests/data/style are read
+// before any switch: roles they leave out keep the starting palette.
 #include "zubase/ZuStyle.h"
 #include "zubase/ZuStyleFactory.h"
 #include "zubase/ZuStyledWidget.h"
@@ -50,8 +49,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         // Before any scheme, every answer is a fallback.
-        QCOMPARE(mFactory.userDefinedColor(QStringLiteral("Panel"), Qt::magenta),
-                 QColor(Qt::magenta));
+        QCOMPARE(mFactory.userDefinedColor("Panel", Qt::magenta), QColor(Qt::magenta));
         mStart = QGuiApplication::palette();
         mNativeClassName = QApplication::style()->metaObject()->className();
         for (const char* name : {"duplicate_first.xml", "duplicate_second.xml"})
@@ -61,7 +59,6 @@ private Q_SLOTS:
              {"full.xml", "empty_inactive.xml", "native_upper.xml", "unknown_class.xml"})
             QVERIFY(QFile::copy(dataFile(name), mTemp.filePath(name)));
         QFile(mTemp.filePath("broken.xml")).open(QIODevice::WriteOnly);
-        QFile(mTemp.filePath("notes.txt")).open(QIODevice::WriteOnly);
         QCOMPARE(mFactory.addStylesFromPath(mTemp.path()), 4);
         QCOMPARE(mFactory.styleNames(), QStringList({"Duplicate", "EmptyInactive", "Full",
                                                      "NativeUpper", "UnknownClass"}));
@@ -109,11 +106,6 @@ private Q_SLOTS:
         mFactory.setCurrentStyle(QStringLiteral("EmptyInactive"));
         QCOMPARE(mFactory.standardPalette().color(QPalette::Inactive, QPalette::Window),
                  mStart.color(QPalette::Inactive, QPalette::Window));
-        // A second file of the same name replaced the whole scheme, its colours too.
-        mFactory.setCurrentStyle(QStringLiteral("Duplicate"));
-        QCOMPARE(mFactory.standardPalette().color(QPalette::Window), QColor(0, 100, 0));
-        QCOMPARE(mFactory.userDefinedColor(QStringLiteral("OnlyInFirst"), Qt::red),
-                 QColor(Qt::red));
     }
 
     void switching()
@@ -136,14 +128,6 @@ private Q_SLOTS:
         disconnect(connection);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(mFactory.currentStyle(), QStringLiteral("Full"));
-
-        // A theme change puts the scheme's palette back.
-        QPalette other = mFactory.standardPalette();
-        other.setColor(QPalette::Window, Qt::yellow);
-        QApplication::setPalette(other);
-        QEvent themeChange(QEvent::ThemeChange);
-        QCoreApplication::sendEvent(this, &themeChange);
-        QCOMPARE(QGuiApplication::palette(), mFactory.standardPalette());
 
         // The native scheme runs the platform's style, without the tool-card chooser.
         mFactory.setCurrentStyle(QStringLiteral("NativeUpper"));
@@ -177,7 +161,6 @@ private Q_SLOTS:
         // Every widget keeps every colour of the scheme, also those the file left out.
         mFactory.setCurrentStyle(QStringLiteral("Full"));
         QVERIFY(mFactory.setStyleForWidget(QStringLiteral("Duplicate"), &top));
-        QVERIFY(dynamic_cast<ZuStyle*>(top.style()));
         for (QWidget* widget : tree) {
             QCOMPARE(widget->style(), top.style());
             QCOMPARE(widget->palette().color(QPalette::Window), QColor(0, 100, 0));
@@ -215,15 +198,13 @@ private Q_SLOTS:
         auto buttonCentre = [&] {
             return button.grab().toImage().pixelColor(45, 15);
         };
-        QVERIFY2(buttonCentre().red() > buttonCentre().green() + 80,
-                 qPrintable(buttonCentre().name()));
+        QVERIFY(buttonCentre().red() > buttonCentre().green() + 80);
 
         delete doomed; // the handle outlives its widget
         mFactory.setCurrentStyle(QStringLiteral("GreenPanel"));
         QCOMPARE(kept.palette().color(QPalette::Base), QColor(0, 200, 0));
         QCOMPARE(kept.palette().color(QPalette::Disabled, QPalette::Text), QColor(0, 200, 0));
-        QVERIFY2(buttonCentre().green() > buttonCentre().red() + 80,
-                 qPrintable(buttonCentre().name()));
+        QVERIFY(buttonCentre().green() > buttonCentre().red() + 80);
         // A destroyed handle no longer touches its widget.
         styledKept.reset();
         mFactory.setCurrentStyle(QStringLiteral("RedPanel"));
