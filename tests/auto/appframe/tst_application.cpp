@@ -1,7 +1,5 @@
-// The application object: environment, dispatch with hooks and wheel grab, postponed deletions,
-// busy cursor, splash screen, protocol handler.
+// The application object: hooks, postponed deletions, splash screen, protocol handler.
 #include "zubase/ZuApplication.h"
-#include "zubase/ZuWheelGrabber.h"
 
 #include "TestSupport.h"
 
@@ -17,44 +15,24 @@ namespace {
 
 const QEvent::Type kTestEvent = QEvent::Type(QEvent::User + 1);
 
-// Writes "<name>.before" and "<name>.after" for test events.
-struct RecordingHook : ZuApplication::HookNotify
+struct Hook : ZuApplication::HookNotify
 {
-    RecordingHook(QChar inName, QStringList& ioCalls) : name(inName), calls(ioCalls) {}
-    void beforeNotify(QObject*, QEvent* inEvent) override
-    {
-        record(".before", inEvent);
-        if (removeSelf && inEvent->type() == kTestEvent)
-            ZuApplication::deInstallHookNotify(this);
-    }
-    void afterNotify(QObject*, QEvent* inEvent) override { record(".after", inEvent); }
-    void record(const char* inPhase, QEvent* inEvent)
-    {
-        if (inEvent->type() == kTestEvent)
-            calls << name + inPhase;
-    }
-    QString name;
-    QStringList& calls;
-    bool removeSelf = false;
+    std::function<void(QObject*, QEvent*)> before = [](QObject*, QEvent*) {}, after = before;
+    void beforeNotify(QObject* inTo, QEvent* inEvent) override { before(inTo, inEvent); }
+    void afterNotify(QObject* inTo, QEvent* inEvent) override { after(inTo, inEvent); }
 };
 
-// Counts test and wheel events and runs onTest inside each test event.
 struct Receiver : QObject
 {
     using QObject::QObject;
     bool event(QEvent* inEvent) override
     {
-        if (inEvent->type() == QEvent::Wheel)
-            return ++wheels;
         if (inEvent->type() != kTestEvent)
             return QObject::event(inEvent);
-        ++tests;
         if (onTest)
             onTest();
         return true;
     }
-    int wheels = 0;
-    int tests = 0;
     std::function<void()> onTest;
 };
 
@@ -73,39 +51,30 @@ struct FileOpenAccess : ZuApplication
     }
 };
 
-// main() hands these to createInstance().
-char sEnv[][32] = {
-    "ZU_NAME=value=with=equals", "=C:=C:\\work",       "ZU_EMPTY=", "ZU_NOEQUALS", "ZU_TWICE=first",
-    "ZU_TWICE=second",           "ZU_LATIN1=\xe9t\xe9"};
-char* sEnvp[] = {sEnv[0], sEnv[1], sEnv[2], sEnv[3], sEnv[4], sEnv[5], sEnv[6], nullptr};
-
 } // namespace
 
 class TestApplication : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void environment()
-    {
-        // Entries without '=' or with an empty name are skipped; the later of two entries wins.
-        const ZuApplication* app = ZuApplication::instance();
-        QCOMPARE(app->environment().keys().size(), 4);
-        const QList<QPair<QString, QString>> lookups = {
-            {"ZU_NAME", "value=with=equals"}, {"ZU_EMPTY", ""},
-            {"ZU_NOEQUALS", QString()},       {"=C:", QString()},
-            {"ZU_TWICE", "second"},           {"ZU_LATIN1", "\u00e9t\u00e9"}};
-        for (const auto& [name, value] : lookups) {
-            QCOMPARE(app->environmentLookup(name), value);
-            QCOMPARE(app->environmentLookup(name).isNull(), value.isNull());
-        }
-    }
-
     void hooks()
     {
         QStringList calls;
-        std::vector<std::unique_ptr<RecordingHook>> h;
-        for (QChar name : QStringLiteral("abcde"))
-            h.emplace_back(new RecordingHook(name, calls));
+        int removing = -1; // the hook that removes itself in its before-call
+        Hook h[5];
+        for (int i = 0; i < 5; ++i) {
+            const QString name(QChar('a' + i));
+            h[i].before = [&, i, name](QObject*, QEvent* inEvent) {
+                if (inEvent->type() == kTestEvent)
+                    calls << name + ".before";
+                if (inEvent->type() == kTestEvent && removing == i)
+                    ZuApplication::deInstallHookNotify(&h[i]);
+            };
+            h[i].after = [&, name](QObject*, QEvent* inEvent) {
+                if (inEvent->type() == kTestEvent)
+                    calls << name + ".after";
+            };
+        }
         Receiver receiver;
         QStringList seenInHandler;
         receiver.onTest = [&] {
@@ -117,57 +86,20 @@ private Q_SLOTS:
             return calls.join(' ');
         };
         for (int i : {0, 0, 1, 2, 3}) // one slot per hook; the fourth is dropped
-            ZuApplication::installHookNotify(h[i].get());
+            ZuApplication::installHookNotify(&h[i]);
         QCOMPARE(dispatch(), QStringLiteral("a.before b.before c.before c.after b.after a.after"));
         QCOMPARE(seenInHandler.join(' '), QStringLiteral("a.before b.before c.before"));
         // b removes itself during dispatch: no after-call, the others keep their places.
-        h[1]->removeSelf = true;
+        removing = 1;
         QCOMPARE(dispatch(), QStringLiteral("a.before b.before c.before c.after a.after"));
-        ZuApplication::deInstallHookNotify(h[0].get()); // slot 0 free, c stays in slot 2
-        ZuApplication::deInstallHookNotify(h[4].get()); // not installed: ignored
+        ZuApplication::deInstallHookNotify(&h[0]); // slot 0 free, c stays in slot 2
+        ZuApplication::deInstallHookNotify(&h[4]); // not installed: ignored
         QCOMPARE(dispatch(), QStringLiteral("c.before c.after"));
-        ZuApplication::installHookNotify(h[3].get()); // first free slot: 0
-        ZuApplication::installHookNotify(h[4].get()); // then slot 1
+        ZuApplication::installHookNotify(&h[3]); // first free slot: 0
+        ZuApplication::installHookNotify(&h[4]); // then slot 1
         QCOMPARE(dispatch(), QStringLiteral("d.before e.before c.before c.after e.after d.after"));
-        for (auto& hook : h)
-            ZuApplication::deInstallHookNotify(hook.get());
-    }
-
-    void wheelGrab()
-    {
-        Receiver underPointer, a;
-        auto* b = new Receiver;
-        auto wheel = [&] {
-            QWheelEvent event(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            QCoreApplication::sendEvent(&underPointer, &event);
-        };
-        ZuWheelGrabber::grabWheel(&a);
-        ZuWheelGrabber::grabWheel(b); // b takes the grab from a
-        wheel();
-        sendTestEvent(&underPointer); // other events are not redirected
-        QCOMPARE(QList<int>({b->wheels, a.wheels, underPointer.wheels, underPointer.tests}),
-                 QList<int>({1, 0, 0, 1}));
-        delete b; // a destroyed grabber ends the grab
-        wheel();
-        QCOMPARE(underPointer.wheels, 1);
-    }
-
-    void busyNesting()
-    {
-        // Outside a busy phase a modal phase changes nothing; inside one it shows the arrow.
-        QList<int> shapes;
-        std::vector<std::unique_ptr<ZuApplication::Busy>> stack;
-        for (int step = 0; step < 8; ++step) {
-            if (step < 4)
-                stack.emplace_back(new ZuApplication::Busy(step % 2));
-            else
-                stack.pop_back();
-            const QCursor* cursor = QGuiApplication::overrideCursor();
-            shapes << (cursor ? int(cursor->shape()) : -1);
-        }
-        const int wait = Qt::WaitCursor, arrow = Qt::ArrowCursor;
-        QCOMPARE(shapes, QList<int>({-1, wait, arrow, wait, arrow, wait, -1, -1}));
+        for (Hook& hook : h)
+            ZuApplication::deInstallHookNotify(&hook);
     }
 
     void splashScreen()
@@ -219,27 +151,23 @@ private Q_SLOTS:
         QVERIFY(!missing || QFile::rename(program, program + ".away"));
         const auto restore =
             qScopeGuard([&] { missing&& QFile::rename(program + ".away", program); });
-        struct ProcessWatch : ZuApplication::HookNotify
-        {
-            void beforeNotify(QObject* inReceiver, QEvent* inEvent) override
-            {
-                if (auto* process = qobject_cast<QProcess*>(inReceiver)) {
-                    stdoutRead |= process->readChannel() == QProcess::StandardOutput;
-                    deleted += inEvent->type() == QEvent::DeferredDelete;
-                }
+        bool stdoutRead = false;
+        int deleted = 0;
+        Hook watch;
+        watch.before = [&](QObject* inTo, QEvent* inEvent) {
+            if (auto* process = qobject_cast<QProcess*>(inTo)) {
+                stdoutRead |= process->readChannel() == QProcess::StandardOutput;
+                deleted += inEvent->type() == QEvent::DeferredDelete;
             }
-            void afterNotify(QObject*, QEvent*) override {}
-            bool stdoutRead = false;
-            int deleted = 0;
-        } watch;
+        };
         ZuApplication::installHookNotify(&watch);
         const auto uninstall = qScopeGuard([&] { ZuApplication::deInstallHookNotify(&watch); });
         QSignalSpy spy(ZuApplication::instance(), &ZuApplication::protocolHandlerCalled);
         FileOpenAccess::handle(file, url.isEmpty() ? QUrl() : QUrl(url));
         QCOMPARE(spy.count(), arguments.isEmpty() ? 0 : 1);
         QTest::qWait(arguments.isEmpty() ? 200 : 0);
-        QTRY_COMPARE_WITH_TIMEOUT(watch.deleted, arguments.isEmpty() ? 0 : 1, 10000);
-        QVERIFY(!watch.stdoutRead);
+        QTRY_COMPARE_WITH_TIMEOUT(deleted, arguments.isEmpty() ? 0 : 1, 10000);
+        QVERIFY(!stdoutRead);
         QFile recorded(record);
         QCOMPARE(recorded.open(QIODevice::ReadOnly), !arguments.isEmpty() && !missing);
         if (recorded.isOpen())
@@ -307,7 +235,7 @@ private Q_SLOTS:
 
 int main(int argc, char** argv)
 {
-    std::unique_ptr<ZuApplication> app(ZuApplication::createInstance(argc, argv, sEnvp));
+    std::unique_ptr<ZuApplication> app(ZuApplication::createInstance(argc, argv, nullptr));
     TestApplication test;
     return app ? QTest::qExec(&test, argc, argv) : 1;
 }

@@ -82,8 +82,7 @@ private Q_SLOTS:
     {
         QFile::remove(mDir.filePath("keyboard.log"));
         setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_MODE_ID, "SHOW");
-        setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_CMD_ID,
-                TestSupport::helper("fake_onscreenkeyboard"));
+        setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_CMD_ID, TestSupport::helper("tzcontrol"));
         Keyboard().resetCommandCheck();
     }
 

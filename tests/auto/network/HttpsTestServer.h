@@ -2,7 +2,6 @@
 
 // The loopback HTTPS server of the download tests and benchmark: zu_https_server run as a child
 // with a certificate made here by openssl. The body of every answer is patternBytes().
-#include <QByteArray>
 #include <QProcess>
 #include <QTemporaryDir>
 

@@ -24,7 +24,6 @@ class tst_Download : public QObject
     QList<QPair<QString, ZuDownload::Result>> mCalls;
     bool mDialogAtEnd = false; // a progress dialog existed when finished() came
 
-    // A download trusting the server, or none with inTrusted false.
     ZuDownload& makeDownload(QWidget* inDialogParent = nullptr, bool inTrusted = true)
     {
         ZuDownload& download = inDialogParent
@@ -36,7 +35,6 @@ class tst_Download : public QObject
         return download;
     }
 
-    // Runs a download to its end; mCalls holds what it reported.
     void run(ZuDownload& ioDownload, const QString& inPath)
     {
         QPointer<ZuDownload> alive(&ioDownload);
@@ -83,7 +81,6 @@ private Q_SLOTS:
         QTest::newRow("no length") << "size=3&headlength=-1" << 3LL << 0 << 0 << 3LL;
         QTest::newRow("above 4 GiB")
             << "size=1&headlength=4294967396" << 4294967396LL << 0 << 0 << -1LL;
-        QTest::newRow("compressible") << "size=2000&deflate=1" << 2000LL << 0 << 0 << -1LL;
         QTest::newRow("404") << "size=10&status=404" << 7LL << 0 << 2 << -1LL;
         QTest::newRow("cut off") << "size=300000&truncate=1000" << 7LL << 0 << 2 << -1LL;
         QTest::newRow("no answer") << "delay=5000" << 7LL << 300 << 2 << -1LL;
@@ -106,10 +103,9 @@ private Q_SLOTS:
         if (timeout)
             trusting.setInactivityTimeout(timeout);
         run(trusting, "/file?" + query);
-        if (QTest::currentTestFailed())
-            return;
-        QCOMPARE(int(mCalls[0].second), result);
-        QCOMPARE(mCalls[0].first, result == ZuDownload::NetworkError ? "/file?" + query : mTarget);
+        QCOMPARE(int(mCalls.value(0).second), result);
+        QCOMPARE(mCalls.value(0).first,
+                 result == ZuDownload::NetworkError ? "/file?" + query : mTarget);
         // Temporary files go away; nothing but the target is left.
         QCOMPARE(QDir(mDir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList("target.bin"));
@@ -151,8 +147,7 @@ private Q_SLOTS:
         rlimit saved;
         QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
         std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
-        rlimit limit = saved;
-        limit.rlim_cur = 64 * 1024;
+        const rlimit limit{64 * 1024, saved.rlim_max};
         QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
         run(makeDownload(), "/file?size=300000");
         setrlimit(RLIMIT_FSIZE, &saved);

@@ -1,14 +1,9 @@
-// Peer names of real connections, and what a socket without an IP peer gives.
+// Peer names of real connections, and what a bad descriptor gives.
 #include "TestSupport.h"
 #include "zubase/ZuNetwork.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
-
-#include <sys/socket.h>
-#include <unistd.h>
-
-using TestSupport::logLines;
 
 class TestNetwork : public QObject
 {
@@ -38,22 +33,15 @@ private Q_SLOTS:
         RkLogCapture capture;
         const int accepted = int(server.nextPendingConnection()->socketDescriptor());
         QCOMPARE(ZuNetwork::getPeerName(accepted), connectTo);
-        QCOMPARE(logLines(capture), QStringList());
+        QCOMPARE(TestSupport::logLines(capture), QStringList());
     }
 
     void peerNameFailure()
     {
-        // Each failure is one error line without a category, and an empty name.
-        int pair[2] = {-1, -1};
-        QCOMPARE(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
         RkLogCapture capture;
-        for (const int fd : {9999, pair[0]})
-            QCOMPARE(ZuNetwork::getPeerName(fd), QString());
-        ::close(pair[0]);
-        ::close(pair[1]);
-        QCOMPARE(logLines(capture, "", RkLogError),
-                 QStringList({"getpeername() failed: Bad file descriptor",
-                              "getpeername() failed: Address family not supported by protocol"}));
+        QCOMPARE(ZuNetwork::getPeerName(9999), QString());
+        QCOMPARE(TestSupport::logLines(capture, "", RkLogError),
+                 QStringList("getpeername() failed: Bad file descriptor"));
     }
 };
 

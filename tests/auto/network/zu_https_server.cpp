@@ -3,7 +3,7 @@
 // Prints "port N". The query of the request's target shapes the answer: size=N (body of N pattern
 // bytes), status=S (answer S), headlength=N (HEAD claims N bytes; negative: no Content-Length),
 // stall=K / truncate=K (send K bytes, then nothing / close), delay=MS (wait first), redirect=URL
-// (302 to URL), deflate=1 (compress when the client accepts it).
+// (302 to URL).
 #include "HttpsTestServer.h"
 
 #include <QCoreApplication>
@@ -47,14 +47,12 @@ struct Connection : QObject
         const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
         busy = true;
         const QUrlQuery query(QUrl(QString::fromLatin1(first.value(1))));
-        // Of the request headers only Accept-Encoding names deflate.
-        const bool deflate = head.mid(head.indexOf('\n')).contains("deflate");
         const bool isHead = first.value(0) == "HEAD";
         QTimer::singleShot(query.queryItemValue("delay").toInt(), this,
-                           [this, isHead, query, deflate] { answer(isHead, query, deflate); });
+                           [this, isHead, query] { answer(isHead, query); });
     }
 
-    void answer(bool inHead, const QUrlQuery& inQuery, bool inDeflate)
+    void answer(bool inHead, const QUrlQuery& inQuery)
     {
         auto value = [&](const char* inKey, qint64 inDefault) {
             const QString text = inQuery.queryItemValue(inKey, QUrl::FullyDecoded);
@@ -62,32 +60,23 @@ struct Connection : QObject
         };
         const int status = int(value("status", 200));
         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Whatever\r\n";
-        QByteArray body;
         offset = 0;
         stopAt = status == 200 ? value("size", 0) : 0;
-        closeAfter = false;
-        stall = false;
         if (inQuery.hasQueryItem("redirect")) {
             head = "HTTP/1.1 302 Found\r\nLocation: " +
                    inQuery.queryItemValue("redirect", QUrl::FullyDecoded).toLatin1() + "\r\n";
             stopAt = 0;
-        } else if (value("deflate", 0) && inDeflate) {
-            body = qCompress(patternBytes(stopAt)).mid(4); // a zlib stream, as HTTP wants it
-            head += "Content-Encoding: deflate\r\n";
-            stopAt = 0;
         }
-        const qint64 length =
-            inHead ? value("headlength", body.size() + stopAt) : body.size() + stopAt;
+        const qint64 length = inHead ? value("headlength", stopAt) : stopAt;
         if (length >= 0)
             head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-        socket->write(head + "\r\n" + (inHead ? QByteArray() : body));
-        if (inHead) {
+        socket->write(head + "\r\n");
+        stall = !inHead && inQuery.hasQueryItem("stall");
+        closeAfter = !inHead && inQuery.hasQueryItem("truncate");
+        if (inHead)
             stopAt = 0;
-        } else if (inQuery.hasQueryItem("stall") || inQuery.hasQueryItem("truncate")) {
-            stall = inQuery.hasQueryItem("stall");
-            closeAfter = !stall;
+        else if (stall || closeAfter)
             stopAt = value(stall ? "stall" : "truncate", 0);
-        }
         pump();
     }
 
