@@ -83,7 +83,7 @@ private Q_SLOTS:
             << "size=1&headlength=4294967396" << 4294967396LL << 0 << 0 << -1LL;
         QTest::newRow("404") << "size=10&status=404" << 7LL << 0 << 2 << -1LL;
         QTest::newRow("cut off") << "size=300000&truncate=1000" << 7LL << 0 << 2 << -1LL;
-        QTest::newRow("no answer") << "delay=5000" << 7LL << 300 << 2 << -1LL;
+        QTest::newRow("no answer") << "delay=60000" << 7LL << 300 << 2 << -1LL;
         QTest::newRow("redirect") << redirect.arg("https") << 7LL << 0 << 0 << 10LL;
         QTest::newRow("downgrade") << redirect.arg("http") << 7LL << 0 << 2 << -1LL;
     }
