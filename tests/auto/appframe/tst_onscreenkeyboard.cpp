@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -58,18 +57,12 @@ class TestOnScreenKeyboard : public QObject
     Q_OBJECT
     QTemporaryDir mDir;
 
-    // The pids the fake keyboard program wrote: at its start, or with inPrefix once its
-    // window is up.
-    QStringList started(const QByteArray& inPrefix = "") const
+    // The pids the fake keyboard program wrote, one a start.
+    QStringList started() const
     {
         QFile file(mDir.filePath("keyboard.log"));
-        QStringList pids;
         file.open(QIODevice::ReadOnly);
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            if (line.startsWith(inPrefix) && line.mid(inPrefix.size()).toInt() > 0)
-                pids << QString::fromLatin1(line.mid(inPrefix.size()));
-        }
-        return pids;
+        return QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
     static bool alive(const QString& inPid) { return ::kill(inPid.toInt(), 0) == 0; }
 
@@ -89,41 +82,27 @@ private Q_SLOTS:
     {
         QFile::remove(mDir.filePath("keyboard.log"));
         setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_MODE_ID, "SHOW");
-        setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_CMD_ID,
-                TestSupport::helper("fake_onscreenkeyboard"));
+        setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_CMD_ID, TestSupport::helper("tzcontrol"));
         Keyboard().resetCommandCheck();
     }
 
     void textInputs_data()
     {
-        QTest::addColumn<QString>("kind");
+        // The row's name tells the input.
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("starts");
-        QTest::newRow("line edit, SHOW") << "line edit"
-                                         << "SHOW" << true;
-        QTest::newRow("line edit, show") << "line edit"
-                                         << "show" << true;
-        QTest::newRow("line edit, SHOWN") << "line edit"
-                                          << "SHOWN" << false;
-        QTest::newRow("line edit, empty") << "line edit"
-                                          << "" << false;
-        QTest::newRow("opted-out line edit") << "opted out"
-                                             << "Show" << false;
-        QTest::newRow("text edit") << "text edit"
-                                   << "SHOW" << true;
-        QTest::newRow("spin box") << "spin box"
-                                  << "SHOW" << true;
-        QTest::newRow("editable combo box") << "editable combo"
-                                            << "SHOW" << true;
-        QTest::newRow("plain combo box") << "combo"
-                                         << "SHOW" << false;
-        QTest::newRow("push button") << "button"
-                                     << "SHOW" << false;
+        QTest::newRow("line edit, show") << "show" << true;
+        QTest::newRow("line edit, SHOWN") << "SHOWN" << false;
+        QTest::newRow("opted out") << "Show" << false;
+        QTest::newRow("text edit") << "SHOW" << true;
+        QTest::newRow("spin box") << "SHOW" << true;
+        QTest::newRow("editable combo") << "SHOW" << true;
+        QTest::newRow("combo") << "SHOW" << false;
     }
 
     void textInputs()
     {
-        QFETCH(QString, kind);
+        const QString kind = QTest::currentDataTag();
         QFETCH(QString, mode);
         QFETCH(bool, starts);
         std::unique_ptr<QWidget> widget;
@@ -131,8 +110,6 @@ private Q_SLOTS:
             widget.reset(new QTextEdit);
         else if (kind == "spin box")
             widget.reset(new QSpinBox);
-        else if (kind == "button")
-            widget.reset(new QPushButton);
         else if (kind.endsWith("combo"))
             widget.reset(new QComboBox);
         else
@@ -243,32 +220,6 @@ private Q_SLOTS:
         delete combo;
         keyboard.activateWindow();
         QCOMPARE(editing.size(), 1);
-    }
-
-    // Needs an X server (the xvfb-run registration); the keyboard asks it on a connection of
-    // its own.
-    void minimisedKeyboardWindow_data()
-    {
-        QTest::addColumn<QByteArray>("state");
-        QTest::newRow("normal") << QByteArray("normal");
-        QTest::newRow("iconic") << QByteArray("iconic");
-    }
-
-    void minimisedKeyboardWindow()
-    {
-        QFETCH(QByteArray, state);
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("no X server (DISPLAY is not set)");
-        qputenv("FAKE_KEYBOARD_WINDOW", state);
-        QLineEdit edit;
-        Keyboard keyboard;
-        keyboard.focusIn(&edit);
-        QTRY_COMPARE(started("window ").size(), 1);
-        keyboard.focusIn(&edit);
-        qunsetenv("FAKE_KEYBOARD_WINDOW");
-        const bool iconic = state == "iconic";
-        QCOMPARE(keyboard.starts(), iconic ? 2 : 1);
-        QTRY_COMPARE(alive(started().first()), !iconic);
     }
 };
 

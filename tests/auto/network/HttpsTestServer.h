@@ -2,18 +2,15 @@
 
 // The loopback HTTPS server of the download tests and benchmark: zu_https_server run as a child
 // with a certificate made here by openssl. The body of every answer is patternBytes().
-#include <QByteArray>
 #include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
 #include <QTemporaryDir>
 
 // The file the server sends for a size: a pattern that repeats only every 256 KiB.
-inline QByteArray patternBytes(qint64 inOffset, qint64 inCount)
+inline QByteArray patternBytes(qint64 inCount)
 {
     QByteArray bytes(int(inCount), Qt::Uninitialized);
     for (qint64 i = 0; i < inCount; ++i)
-        bytes[int(i)] = char(((inOffset + i) * 7 + ((inOffset + i) >> 10)) & 0xff);
+        bytes[int(i)] = char((i * 7 + (i >> 10)) & 0xff);
     return bytes;
 }
 
@@ -54,16 +51,6 @@ public:
     }
 
     QString server() const { return QStringLiteral("127.0.0.1:%1").arg(mPort); }
-
-    // The requests seen since the last call, as "METHOD target".
-    QStringList takeRequests()
-    {
-        mProcess.waitForReadyRead(50);
-        QStringList lines;
-        while (mProcess.canReadLine())
-            lines << QString::fromLatin1(mProcess.readLine().trimmed());
-        return lines;
-    }
 
 private:
     QProcess mProcess;

@@ -1,133 +1,89 @@
 // A small HTTPS/1.1 server on 127.0.0.1 for the download tests and benchmark.
 //   zu_https_server <certificate.pem> <key.pem>
-// Prints "port N", then "METHOD target" for every request. The query of the target shapes the
-// answer: size=N (body of N pattern bytes), nolength=1 (no Content-Length, close after the
-// body), headstatus=S / getstatus=S (answer S), headlength=N (HEAD claims N bytes), stall=K
-// (send K bytes, then nothing), truncate=K (close after K bytes), delay=MS (wait first),
-// hold=MS (wait between the header and the body),
-// redirect=URL (302 to URL), deflate=1 (compress when the client accepts it).
+// Prints "port N". The query of the request's target shapes the answer: size=N (body of N pattern
+// bytes), status=S (answer S), headlength=N (HEAD claims N bytes; negative: no Content-Length),
+// stall=K / truncate=K (send K bytes, then nothing / close), delay=MS (wait first), redirect=URL
+// (302 to URL).
 #include "HttpsTestServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QPointer>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTimer>
 #include <QUrlQuery>
 
-#include <cstdio>
+#include <sys/prctl.h>
 
 #include <csignal>
-#include <sys/prctl.h>
+#include <cstdio>
 
 namespace {
 
 QSslCertificate sCertificate;
 QSslKey sKey;
-const QByteArray sPattern = patternBytes(0, 256 * 1024 + 64 * 1024);
+const QByteArray sPattern = patternBytes(256 * 1024 + 64 * 1024);
 
+// A child of its socket: goes with it, and so do its pending timers.
 struct Connection : QObject
 {
     QSslSocket* socket = nullptr;
     QByteArray input;
     bool busy = false;
     qint64 offset = 0;
-    qint64 stopAt = 0; // the body ends here (or stalls / breaks off)
+    qint64 stopAt = 0; // the body ends here, or stalls or breaks off
     bool closeAfter = false;
     bool stall = false;
-    bool hold = false;
-
-    void onReadyRead()
-    {
-        input += socket->readAll();
-        next();
-    }
 
     void next()
     {
+        input += socket->readAll();
         const int end = input.indexOf("\r\n\r\n");
         if (busy || end < 0)
             return;
-        const QList<QByteArray> lines = input.left(end).split('\n');
+        const QByteArray head = input.left(end);
         input.remove(0, end + 4);
-        const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
-        const QByteArray method = first.value(0);
-        QByteArray acceptEncoding;
-        for (const QByteArray& line : lines) {
-            if (line.toLower().startsWith("accept-encoding:"))
-                acceptEncoding = line.mid(16).trimmed();
-        }
-        std::printf("%s %s\n", method.constData(), first.value(1).constData());
-        std::fflush(stdout);
+        const QList<QByteArray> first = head.left(head.indexOf('\r')).split(' ');
         busy = true;
         const QUrlQuery query(QUrl(QString::fromLatin1(first.value(1))));
-        const int delay = query.queryItemValue("delay").toInt();
-        QPointer<QSslSocket> guard(socket);
-        QTimer::singleShot(delay, this, [this, guard, method, query, acceptEncoding] {
-            if (guard)
-                answer(method == "HEAD", query, acceptEncoding);
-        });
+        const bool isHead = first.value(0) == "HEAD";
+        QTimer::singleShot(query.queryItemValue("delay").toInt(), this,
+                           [this, isHead, query] { answer(isHead, query); });
     }
 
-    void answer(bool inHead, const QUrlQuery& inQuery, const QByteArray& inAcceptEncoding)
+    void answer(bool inHead, const QUrlQuery& inQuery)
     {
         auto value = [&](const char* inKey, qint64 inDefault) {
             const QString text = inQuery.queryItemValue(inKey, QUrl::FullyDecoded);
             return text.isEmpty() ? inDefault : text.toLongLong();
         };
-        const qint64 size = value("size", 0);
-        const int status = int(value(inHead ? "headstatus" : "getstatus", 200));
+        const int status = int(value("status", 200));
         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Whatever\r\n";
-        QByteArray body;
         offset = 0;
-        stopAt = size;
-        closeAfter = value("nolength", 0) != 0;
-        stall = false;
+        stopAt = status == 200 ? value("size", 0) : 0;
         if (inQuery.hasQueryItem("redirect")) {
             head = "HTTP/1.1 302 Found\r\nLocation: " +
                    inQuery.queryItemValue("redirect", QUrl::FullyDecoded).toLatin1() + "\r\n";
             stopAt = 0;
-        } else if (status != 200) {
-            body = "error\n";
-            stopAt = 0;
-        } else if (value("deflate", 0) && inAcceptEncoding.contains("deflate")) {
-            body = qCompress(patternBytes(0, size)).mid(4); // a zlib stream, as HTTP wants it
-            head += "Content-Encoding: deflate\r\n";
-            stopAt = 0;
         }
-        qint64 length = body.isEmpty() ? stopAt : body.size();
-        if (inHead)
-            length = value("headlength", length);
-        if (!closeAfter)
+        const qint64 length = inHead ? value("headlength", stopAt) : stopAt;
+        if (length >= 0)
             head += "Content-Length: " + QByteArray::number(length) + "\r\n";
-        else
-            head += "Connection: close\r\n";
         socket->write(head + "\r\n");
-        if (inHead) {
+        stall = !inHead && inQuery.hasQueryItem("stall");
+        closeAfter = !inHead && inQuery.hasQueryItem("truncate");
+        if (inHead)
             stopAt = 0;
-        } else {
-            socket->write(body);
-            if (inQuery.hasQueryItem("stall"))
-                stopAt = value("stall", 0), stall = true;
-            else if (inQuery.hasQueryItem("truncate"))
-                stopAt = value("truncate", 0), closeAfter = true;
-        }
-        hold = !inHead && inQuery.hasQueryItem("hold");
-        if (hold) {
-            QTimer::singleShot(int(value("hold", 0)), this, [this] {
-                hold = false;
-                pump();
-            });
-        }
+        else if (stall || closeAfter)
+            stopAt = value(stall ? "stall" : "truncate", 0);
         pump();
     }
 
     // Writes the body in slices while the socket keeps up, so that memory stays flat.
     void pump()
     {
-        if (!busy || hold)
+        if (!busy)
             return;
         while (offset < stopAt &&
                socket->bytesToWrite() + socket->encryptedBytesToWrite() < 1 << 20) {
@@ -157,18 +113,12 @@ protected:
         socket->setSocketDescriptor(inDescriptor);
         socket->setLocalCertificate(sCertificate);
         socket->setPrivateKey(sKey);
-        connect(socket, &QSslSocket::readyRead, connection, &Connection::onReadyRead);
+        connect(socket, &QSslSocket::readyRead, connection, &Connection::next);
         connect(socket, &QSslSocket::encryptedBytesWritten, connection, &Connection::pump);
         connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
         socket->startServerEncryption();
     }
 };
-
-QByteArray readFile(const char* inPath)
-{
-    QFile file(QString::fromLocal8Bit(inPath));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 
@@ -178,8 +128,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    sCertificate = QSslCertificate(readFile(argv[1]));
-    sKey = QSslKey(readFile(argv[2]), QSsl::Ec);
+    sCertificate = QSslCertificate::fromPath(QString::fromLocal8Bit(argv[1])).value(0);
+    QFile key(QString::fromLocal8Bit(argv[2]));
+    if (key.open(QIODevice::ReadOnly))
+        sKey = QSslKey(&key, QSsl::Ec);
     Server server;
     if (sCertificate.isNull() || sKey.isNull() || !server.listen(QHostAddress::LocalHost))
         return 1;
