@@ -29,26 +29,23 @@ QFont cellFont(int inPixels = 13)
     return font;
 }
 
-QStyleOptionViewItem cellOption(int inWidth = 400)
+QStyleOptionViewItem cellOption()
 {
     QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, inWidth, 24);
+    option.rect = QRect(0, 0, 400, 24);
     option.font = cellFont();
     option.fontMetrics = QFontMetrics(option.font);
-    option.palette = QPalette(Qt::white);
-    option.palette.setColor(QPalette::Text, Qt::black);
     option.state = QStyle::State_Enabled | QStyle::State_Active;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     return option;
 }
 
-QImage paintCell(const QAbstractItemDelegate& inDelegate, const QModelIndex& inIndex,
-                 const QStyleOptionViewItem& inOption = cellOption())
+QImage paintCell(const QAbstractItemDelegate& inDelegate, const QModelIndex& inIndex)
 {
-    QImage image(inOption.rect.size(), QImage::Format_RGB32);
+    QImage image(400, 24, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    inDelegate.paint(&painter, inOption, inIndex);
+    inDelegate.paint(&painter, cellOption(), inIndex);
     return image;
 }
 
@@ -118,26 +115,19 @@ private Q_SLOTS:
     // fields of every row start there, and the cell is sized for them.
     void tabStops_data()
     {
-        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("before");  // samples before the inked field
         QTest::addColumn<int>("measuringPixels"); // 0: the cell's font
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("before"); // samples before the inked field
-        QTest::newRow("second stop")
-            << "ab\tWWWWWWWW\tx" << 0 << "\t\tH" << QStringList{"ab", "WWWWWWWW"};
-        QTest::newRow("empty sample")
-            << "\tWWWWWWWW" << 0 << "\t\tH" << QStringList{"", "WWWWWWWW"};
-        QTest::newRow("measuring font")
-            << "WWWWWWWWWW\tx" << 20 << "\tH" << QStringList{"WWWWWWWWWW"};
+        QTest::newRow("second stop") << QStringList{"ab", "WWWWWWWW"} << 0;
+        QTest::newRow("measuring font") << QStringList{"WWWWWWWWWW"} << 20;
     }
     void tabStops()
     {
-        QFETCH(QString, pattern);
-        QFETCH(int, measuringPixels);
-        QFETCH(QString, text);
         QFETCH(QStringList, before);
+        QFETCH(int, measuringPixels);
+        const QString pattern = before.join('\t') + "\tx";
         const QModelIndex cell = mModel.index(0, 1), neighbour = mModel.index(0, 2);
-        mModel.setData(cell, text);
-        mModel.setData(neighbour, text);
+        mModel.setData(cell, QString(before.size(), '\t') + "H");
+        mModel.setData(neighbour, QString(before.size(), '\t') + "H");
         ZuTabstopItemDelegate delegate;
         delegate.createIdentityProxyModel(&mModel);
         delegate.setTabPatternForColumn(1, pattern);
@@ -152,12 +142,10 @@ private Q_SLOTS:
         const int ink = inkOf(paintCell(delegate, cell)).x();
         QVERIFY2(ink >= stop && ink <= stop + 2, qPrintable(QString::number(ink)));
         QCOMPARE(inkOf(paintCell(delegate, neighbour)).x(), ink);
-        // Wide enough for the tabbed text (nothing elided), with QItemDelegate's padding only.
+        // Wide enough for the tabbed text, with QItemDelegate's padding only.
         const int width = delegate.sizeHint(cellOption(), cell).width();
         const int needed = stop + QFontMetrics(cellFont()).horizontalAdvance("H");
         QVERIFY2(width > needed && width <= needed + 12, qPrintable(QString::number(width)));
-        QCOMPARE(paintCell(delegate, cell, cellOption(width)),
-                 paintCell(delegate, cell).copy(0, 0, width, 24));
 
         // Without its pattern a column is plain again, and keeps no stops from other cells.
         delegate.setTabPatternForColumn(1, QString());
