@@ -1,16 +1,16 @@
-// Installation start-up, the parameter-file reader, the other versions and the shell-extension
-// detection, on installation trees in a folder with blanks and fake servers printing chosen
-// "--version" outputs.
+// Installation start-up, the parameter-file reader, the other versions, the language selector
+// and the shell-extension version rule, on installation trees in a folder with blanks and fake
+// servers printing chosen "--version" outputs.
 #include "TestSupport.h"
 #include "pnresources/PnResourceLayer.h"
 #include "pnresources/VelmarMesh.h"
-#include "zubase/DellBackupAndRecoveryHelper.h"
+#include "zubase/PnLanguageSelector.h"
 #include "zubase/PnResource.h"
 #include "zubase/install/DellBackupAndRecoveryHelper_p.h"
 #include "zubase/install/PnResource_p.h"
 
-#include <QCoreApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,7 +57,8 @@ class TestPnResource : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir mDir{QDir::tempPath() + "/zu install XXXXXX"};
+    // Blanks and a non-ASCII letter: paths go through the local 8-bit encoding (UTF-8 here).
+    QTemporaryDir mDir{QDir::tempPath() + "/zu inst\u00e4ll XXXXXX"};
     QString mBase; // this test's folder: $T in the tables
     QString mRoot; // the running installation: $R
     QString registry() const { return mRoot + "/share/dicom/PernelRegistry"; }
@@ -98,7 +99,24 @@ class TestPnResource : public QObject
         QCOMPARE(PnResource::registryBundle().size(), 1 + inLines.count('\n'));
     }
 
+    // The running installation with these translation files.
+    void translations(const QStringList& inFiles)
+    {
+        QVERIFY(QDir().mkpath(mRoot + "/share/translations"));
+        for (const QString& file : inFiles)
+            QVERIFY(QFile(mRoot + "/share/translations/" + file).open(QIODevice::WriteOnly));
+        PnResource::setApplicationFolder(QFile::encodeName(mRoot));
+    }
+
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The settings object is made once per process: point it into the test folder first.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(mDir.path() + "/config"));
+        QCOMPARE(PnResource::applicationSettings().fileName(),
+                 mDir.path() + "/config/Pernel/Tessel.conf");
+    }
+
     void init()
     {
         static int sCount = 0;
@@ -411,23 +429,82 @@ private Q_SLOTS:
         QCOMPARE(QFile::decodeName(PnResource::processStartupDirectory().c_str()), dir);
     }
 
-    // The paths are built with backslashes: here they are plain file names.
-    void shellExtensions()
+    // The shell extensions of versions 1.8 are the harmful ones.
+    void shellExtensionVersionRule()
     {
         for (const char* text : {"1.8.0.12", "", "1.9", "2.8"})
             QCOMPARE(DellBackupAndRecoveryHelper::isMaliciousVersionText(text),
                      QByteArray(text).startsWith("1.8"));
-        const QString pf = mBase + "/pf", x86 = mBase + "/x86";
-        const QString shell = "\\Dell Backup and Recovery\\Components\\Shell\\";
-        const QStringList present{pf + shell + "DBRShellExtension.dll",
-                                  x86 + shell + "DBROverlayIconBackuped.dll",
-                                  x86 + shell + "DBRShellExtension.dll"};
-        for (const QString& path : present)
-            QVERIFY(writeFile(path, ""));
-        QCOMPARE(DellBackupAndRecoveryHelper::shellExtensionDllList(pf, x86), present);
-        QCOMPARE(DellBackupAndRecoveryHelper::shellExtensionDllList(x86, x86), present.mid(1));
+    }
+
+    void languageChoice_data()
+    {
+        QTest::addColumn<QStringList>("files");  // in share/translations
+        QTest::addColumn<QString>("stored");     // "-": nothing stored
+        QTest::addColumn<QStringList>("locale"); // LC_ALL, LC_MESSAGES, LANG ("-": unset)
+        QTest::addColumn<QString>("items");      // text:code ...
+        QTest::addColumn<QString>("current");
+        const QStringList deEn{"tessel_de.qm", "tessel_en.qm"}, c{"-", "-", "C"};
+        // clang-format off
+        QTest::newRow("empty folder") << QStringList() << "-" << c << "English:en" << "en";
+        QTest::newRow("German, file") << QStringList{"tessel_de.qm"} << "-" << QStringList{"-", "-", "de_DE.UTF-8"} << "English:en Deutsch:de" << "de";
+        QTest::newRow("stored wins") << deEn << "de" << QStringList{"en_US", "-", "-"} << "Deutsch:de English:en" << "de";
+        QTest::newRow("LC_ALL first") << deEn << "-" << QStringList{"de_CH", "en_US", "en_US"} << "Deutsch:de English:en" << "de";
+        QTest::newRow("LC_MESSAGES next") << deEn << "-" << QStringList{"-", "de_AT", "en_GB"} << "Deutsch:de English:en" << "de";
+        QTest::newRow("stored without name") << QStringList{"tessel_de.qm", "tessel_fr.qm"} << "fr" << c << "English:en Deutsch:de" << "en";
+        QTest::newRow("whole names") << QStringList{"tessel_deu.qm", "tessel_de.qm.bak", "xtessel_de.qm", "Tessel_de.qm", "tessel_de.qm"}
+                                     << "-" << QStringList{"-", "-", "de_DE"} << "English:en Deutsch:de" << "de";
+        // clang-format on
+    }
+    void languageChoice()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, locale);
+        translations(files);
+        if (stored == "-")
+            PnResource::applicationSettings().remove("language");
+        else
+            PnLanguageSelector::saveToRegistry(stored);
+        const char* const variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+        for (int i = 0; i < 3; ++i) {
+            if (locale[i] == "-")
+                qunsetenv(variables[i]);
+            else
+                qputenv(variables[i], locale[i].toLatin1());
+        }
+        PnLanguageSelector selector;
+        QStringList shown;
+        for (int i = 0; i < selector.count(); ++i)
+            shown << selector.itemText(i) + ":" + selector.itemData(i, Qt::UserRole).toString();
+        QTEST(shown.join(' '), "items");
+        QTEST(selector.language(), "current");
+    }
+
+    // Choosing is not storing; what is stored is the next selector's choice.
+    void languageSetAndStore()
+    {
+        translations({"tessel_de.qm"});
+        PnResource::applicationSettings().remove("language");
+        qputenv("LANG", "C");
+        PnLanguageSelector selector;
+        selector.setLanguage("fr");
+        QCOMPARE(selector.language(), "en");
+        selector.setLanguage("de");
+        QCOMPARE(selector.currentText(), "Deutsch");
+        selector.setLanguage("en");
+        QCOMPARE(selector.currentIndex(), 0);
+        selector.setLanguage("de");
+        QCOMPARE(PnLanguageSelector::loadFromRegistry(), QString());
+        PnLanguageSelector::saveToRegistry(selector.language());
+        PnResource::applicationSettings().sync();
+        QCOMPARE(QSettings(PnResource::applicationSettings().fileName(), QSettings::IniFormat)
+                     .value("language")
+                     .toString(),
+                 "de");
+        QCOMPARE(PnLanguageSelector().language(), "de");
     }
 };
 
-QTEST_GUILESS_MAIN(TestPnResource)
+QTEST_MAIN(TestPnResource)
 #include "tst_pnresource.moc"
