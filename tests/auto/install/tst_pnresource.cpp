@@ -102,9 +102,8 @@ class TestPnResource : public QObject
     // The running installation with these translation files.
     void translations(const QStringList& inFiles)
     {
-        QVERIFY(QDir().mkpath(mRoot + "/share/translations"));
         for (const QString& file : inFiles)
-            QVERIFY(QFile(mRoot + "/share/translations/" + file).open(QIODevice::WriteOnly));
+            QVERIFY(writeFile(mRoot + "/share/translations/" + file, ""));
         PnResource::setApplicationFolder(QFile::encodeName(mRoot));
     }
 
