@@ -450,7 +450,7 @@ private Q_SLOTS:
         QTest::newRow("stored wins") << deEn << "de" << QStringList{"en_US", "-", "-"} << "Deutsch:de English:en" << "de";
         QTest::newRow("LC_ALL first") << deEn << "-" << QStringList{"de_CH", "en_US", "en_US"} << "Deutsch:de English:en" << "de";
         QTest::newRow("LC_MESSAGES next") << deEn << "-" << QStringList{"-", "de_AT", "en_GB"} << "Deutsch:de English:en" << "de";
-        QTest::newRow("stored without name") << QStringList{"tessel_de.qm", "tessel_fr.qm"} << "fr" << c << "English:en Deutsch:de" << "en";
+        QTest::newRow("stored without name") << QStringList{"tessel_de.qm", "tessel_en.qm", "tessel_fr.qm"} << "fr" << c << "Deutsch:de English:en" << "en";
         QTest::newRow("whole names") << QStringList{"tessel_deu.qm", "tessel_de.qm.bak", "xtessel_de.qm", "Tessel_de.qm", "tessel_de.qm"}
                                      << "-" << QStringList{"-", "-", "de_DE"} << "English:en Deutsch:de" << "de";
         // clang-format on

@@ -142,8 +142,10 @@ private Q_SLOTS:
         int stop = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
         for (const QString& sample : before)
             stop += metrics.horizontalAdvance(sample + "   ");
-        const int ink = inkOf(paintCell(delegate, cell)).x();
+        const QRect inked = inkOf(paintCell(delegate, cell));
+        const int ink = inked.x();
         QVERIFY2(ink >= stop && ink <= stop + 2, qPrintable(QString::number(ink)));
+        QCOMPARE(inked.size(), inkOf(paintCell(QItemDelegate(), cell)).size()); // the cell's font
         QCOMPARE(inkOf(paintCell(delegate, neighbour)).x(), ink);
         // Wide enough for the tabbed text, with QItemDelegate's padding only.
         const int width = delegate.sizeHint(cellOption(), cell).width();
