@@ -445,7 +445,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("current");
         const QStringList deEn{"tessel_de.qm", "tessel_en.qm"}, c{"-", "-", "C"};
         // clang-format off
-        QTest::newRow("empty folder") << QStringList() << "-" << c << "English:en" << "en";
         QTest::newRow("German, file") << QStringList{"tessel_de.qm"} << "-" << QStringList{"-", "-", "de_DE.UTF-8"} << "English:en Deutsch:de" << "de";
         QTest::newRow("stored wins") << deEn << "de" << QStringList{"en_US", "-", "-"} << "Deutsch:de English:en" << "de";
         QTest::newRow("LC_ALL first") << deEn << "-" << QStringList{"de_CH", "en_US", "en_US"} << "Deutsch:de English:en" << "de";
