@@ -11,18 +11,16 @@
 
 int main(int argc, char** argv)
 {
-    char buffer[4096];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
-    const std::string self(buffer, std::size_t(length > 0 ? length : 0));
+    const std::string self = argv[0]; // the probe starts it by its full path
     std::ofstream args(self + ".args");
     for (int i = 1; i < argc; ++i)
         args << argv[i] << '\n';
     args.close();
+    char buffer[4096];
     while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
     }
     std::ifstream output(self + ".out", std::ios::binary);
     std::cout << std::string(std::istreambuf_iterator<char>(output), {}) << std::flush;
     if (std::ifstream(self + ".hang").good())
         sleep(60);
-    return 0;
 }

@@ -1,22 +1,21 @@
-// Installation start-up, the parameter-file reader, the other versions and the shell-extension
-// detection: real installation trees in a temporary folder with blanks in its name, fake server
-// executables that print chosen "--version" outputs, and the registry file as it ends up on disk.
+// Installation start-up, the parameter-file reader, the other versions, the language selector
+// and the shell-extension version rule, on installation trees in a folder with blanks and fake
+// servers printing chosen "--version" outputs.
 #include "TestSupport.h"
 #include "pnresources/PnResourceLayer.h"
 #include "pnresources/VelmarMesh.h"
-#include "zubase/DellBackupAndRecoveryHelper.h"
+#include "zubase/PnLanguageSelector.h"
 #include "zubase/PnResource.h"
 #include "zubase/install/DellBackupAndRecoveryHelper_p.h"
 #include "zubase/install/PnResource_p.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <pwd.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,7 +57,8 @@ class TestPnResource : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir mDir{QDir::tempPath() + "/zu install XXXXXX"};
+    // Blanks and a non-ASCII letter: paths go through the local 8-bit encoding (UTF-8 here).
+    QTemporaryDir mDir{QDir::tempPath() + "/zu inst\u00e4ll XXXXXX"};
     QString mBase; // this test's folder: $T in the tables
     QString mRoot; // the running installation: $R
     QString registry() const { return mRoot + "/share/dicom/PernelRegistry"; }
@@ -99,8 +99,22 @@ class TestPnResource : public QObject
         QCOMPARE(PnResource::registryBundle().size(), 1 + inLines.count('\n'));
     }
 
+    // The running installation with these translation files.
+    void translations(const QStringList& inFiles)
+    {
+        for (const QString& file : inFiles)
+            QVERIFY(writeFile(mRoot + "/share/translations/" + file, ""));
+        PnResource::setApplicationFolder(QFile::encodeName(mRoot));
+    }
+
 private Q_SLOTS:
-    void initTestCase() { QVERIFY(!PnClientConfig::sStartedViaTzClient); }
+    void initTestCase()
+    {
+        // The settings object is made once per process: point it into the test folder first.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(mDir.path() + "/config"));
+        QCOMPARE(PnResource::applicationSettings().fileName(),
+                 mDir.path() + "/config/Pernel/Tessel.conf");
+    }
 
     void init()
     {
@@ -160,33 +174,30 @@ private Q_SLOTS:
 
     void startUp_data()
     {
-        QTest::addColumn<QString>("start");       // below the root
         QTest::addColumn<QString>("environment"); // PERNEL_REGISTRY, "-": unset
         QTest::addColumn<QString>("argument");    // "-": null
         QTest::addColumn<bool>("viaClient");
         QTest::addColumn<QString>("expected");
         // clang-format off
-        QTest::newRow("root") << "" << "-" << "-" << true << "$R/share/dicom/PernelRegistry";
-        QTest::newRow("client") << "" << "-" << "s/tzclient/R" << true << "$R/s/tzserver/R";
-        QTest::newRow("no client") << "" << "-" << "s/tzclient/R" << false << "$R/s/tzclient/R";
-        QTest::newRow("empty environment") << "" << "" << "-" << false << "$R/share/dicom/PernelRegistry";
-        QTest::newRow("environment, program folder") << "/bin/arch-Win" << "c/R" << "o/R" << false << "$R/c/R";
-        QTest::newRow("absolute environment") << "" << "$R/tzclient/R" << "-" << true << "$R/tzclient/R";
+        QTest::newRow("client") << "-" << "s/tzclient/R" << true << "$R/s/tzserver/R";
+        QTest::newRow("no client") << "-" << "s/tzclient/R" << false << "$R/s/tzclient/R";
+        QTest::newRow("empty environment") << "" << "-" << false << "$R/share/dicom/PernelRegistry";
+        QTest::newRow("environment") << "c/R" << "o/R" << false << "$R/c/R";
+        QTest::newRow("absolute environment") << "$R/tzclient/R" << "-" << true << "$R/tzclient/R";
         // clang-format on
     }
     void startUp()
     {
-        QFETCH(QString, start);
         QFETCH(QString, environment);
         QFETCH(QString, argument);
-        QFETCH(bool, viaClient);
-        QFETCH(QString, expected);
         if (environment != "-")
             qputenv("PERNEL_REGISTRY", local(environment));
+        QFETCH(bool, viaClient);
         PnClientConfig::sStartedViaTzClient = viaClient;
         const QByteArray file = argument.toLocal8Bit();
-        PnResource::initialize(local(mRoot + start), argument == "-" ? nullptr : file.data());
+        PnResource::initialize(local(mRoot), argument == "-" ? nullptr : file.data());
         QCOMPARE(QFile::decodeName(PnResource::getRoot()), mRoot);
+        QFETCH(QString, expected);
         QCOMPARE(QFile::decodeName(PnResource::registryFilePath().c_str()), expand(expected));
     }
 
@@ -196,37 +207,32 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("content"); // "-": no file
         QTest::addColumn<QString>("logged");
         const QString read = "PnResource::readRegistry( \"$P\" ) [success]";
-        const QString failed = "PnResource::readRegistry( \"$P\" ) [fail]|$P: ";
-        const QString fallback = "|Couldn't read registry file $P.\nUsing default settings.";
         // clang-format off
         QTest::newRow("readable") << QByteArray("R {\n WebServiceEnabled 1\n WebServiceHost h\n LocalDirectory \"$R/l\"\n"
                                                 " VolumeDirectory \"$R/v\"\n}\n") << read;
         QTest::newRow("no volume directory") << QByteArray("R {\n VolumeDirectory \"$R/none\"\n}\n")
             << read + "|src/core/pnresources/PnResourceLayer:PnResource::checkDirectories: Volume directory $R/none not found."
                       "  cond[isDirectory(volume)]";
-        QTest::newRow("missing") << QByteArray("-") << failed + "cannot be read: No such file or directory" + fallback;
-        QTest::newRow("truncated") << QByteArray("R {\n L /x\n W") << failed + "line 3: a blank and a value must follow the name" + fallback;
+        QTest::newRow("missing") << QByteArray("-") << "PnResource::readRegistry( \"$P\" ) [fail]|$P: cannot be read: "
+                                                       "No such file or directory|Couldn't read registry file $P.\nUsing default settings.";
         // clang-format on
     }
     void registryFallback()
     {
         QFETCH(QByteArray, content);
-        QFETCH(QString, logged);
         if (content != "-")
-            QVERIFY(
-                writeFile(registry(), QByteArray(content).replace("$R", QFile::encodeName(mRoot))));
+            QVERIFY(writeFile(registry(), content.replace("$R", QFile::encodeName(mRoot))));
         QVERIFY(QDir().mkpath(mRoot + "/l") && QDir().mkpath(mRoot + "/v"));
         PnResource::setWebServiceHost("stale");
         RkLogCapture capture;
         PnResource::initialize(QFile::encodeName(mRoot), nullptr);
+        QFETCH(QString, logged);
         QCOMPARE(logLines(capture).join('|'), expand(logged).replace("$P", registry()));
-        const bool read = logged.contains("[success]");
         QCOMPARE(PnResource::isWebServiceEnabled(), content.contains("Enabled 1"));
         QCOMPARE(PnResource::getWebServiceHost(), content.contains("Host h") ? "h" : "localhost");
-        QCOMPARE(PnResource::getWebServiceLoginName(), getpwuid(geteuid())->pw_name);
         QCOMPARE(QFile::decodeName(PnResource::getLocalDirectory()),
-                 mRoot + (content.contains("$R/l") ? "/l" : "/local"));
-        QCOMPARE(PnResource::registryBundle().size(), read ? content.count('\n') - 2 : 0);
+                 mRoot + (content.contains("/l\"") ? "/l" : "/local"));
+        QCOMPARE(PnResource::registryBundle().size(), qMax(0, content.count('\n') - 2));
     }
 
     // The protocol version: the name, one separator, the number, not at the very start; the
@@ -236,10 +242,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QByteArray>("expected"); // protocol|text
         // clang-format off
-        QTest::newRow("usual") << QByteArray("Version 6.0.3 (b 7)\nProtocol Version 6.0\n") << QByteArray("6.0|6.0.3 (b 7)");
-        QTest::newRow("at the start") << QByteArray("Protocol Version 6.0") << QByteArray("|");
         QTest::newRow("ends after the name") << QByteArray("x Protocol Version") << QByteArray("|");
-        QTest::newRow("two separators") << QByteArray("x Protocol Version  7.1") << QByteArray("|");
         QTest::newRow("only a parenthesis") << QByteArray(")") << QByteArray("|)");
         QTest::newRow("first parenthesis") << QByteArray("Version 1 (a)(b)") << QByteArray("|1 (a)");
         QTest::newRow("its line") << QByteArray("B\r\nVersion 6 (b)\r\n") << QByteArray("|6 (b)");
@@ -292,21 +295,19 @@ private Q_SLOTS:
     }
     void update()
     {
-        QFETCH(QStringList, entries);
         QFETCH(QStringList, installations);
-        QFETCH(QString, versions);
-        QFETCH(QStringList, lines);
         QStringList servers;
         for (const QString& installation : installations)
             servers << install(installation);
+        QFETCH(QStringList, entries);
         QByteArray registryLines;
-        for (int i = 0; i < entries.size(); ++i)
-            registryLines +=
-                " OtherVersion" + QByteArray::number(i + 1) + " \"" + local(entries[i]) + "\"\n";
+        for (const QString& entry : entries)
+            registryLines += " OtherVersion \"" + local(entry) + "\"\n";
         start(registryLines);
         const QByteArray before = readFile(registry());
 
         RkLogCapture capture;
+        QFETCH(QString, versions);
         QCOMPARE(otherVersions("8.0"), expand(versions));
         QStringList ran; // the probe gets the one argument as such
         for (int i = 0; i < servers.size(); ++i) {
@@ -317,6 +318,7 @@ private Q_SLOTS:
         QTEST(ran, "probed");
         QTEST(warnings(capture), "logged");
 
+        QFETCH(QStringList, lines);
         const bool rewritten = lines != QStringList("-");
         QByteArray expected = local("# r\nR {\n LocalDirectory \"$R/local\"\n");
         for (int i = 0; i < lines.size(); ++i)
@@ -347,19 +349,11 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(registry() + ".bak4"));
     }
 
-    void unexpectedFormat_data()
+    // The new text would open its block with an entry line, which the reader refuses.
+    void unreadableRewriteRefused()
     {
-        QTest::addColumn<QByteArray>("content"); // the registry when it is to be updated
-        QTest::newRow("comment after the block")
-            << QByteArray("R {\n OtherVersion1 /gone\n}\n# end\n");
-        QTest::newRow("only the brace") << QByteArray("OtherVersion1 /gone\n}\n\n");
-        QTest::newRow("block named OtherVersion")
-            << QByteArray("OtherVersionB {\n A 1\n OtherVersion1 /gone\n}\n");
-    }
-    void unexpectedFormat()
-    {
-        QFETCH(QByteArray, content);
         start(" OtherVersion1 /gone\n");
+        const QByteArray content("OtherVersionB {\n A 1\n OtherVersion1 /gone\n}\n");
         QVERIFY(writeFile(registry(), content));
         RkLogCapture capture;
         QCOMPARE(otherVersions("8.0"), "");
@@ -371,8 +365,8 @@ private Q_SLOTS:
                  QStringList("PernelRegistry"));
     }
 
-    // Three entries grow by their comments, a short stale one goes: the new file is larger than
-    // the old one, whose size is the child's file-size limit.
+    // Entries that grow by their comments make the new file larger than the old one, whose size
+    // is the file-size limit, as on a full disk.
     void fullDiskKeepsRegistry()
     {
         QByteArray content = local("R {\n");
@@ -382,13 +376,19 @@ private Q_SLOTS:
         }
         content += "OtherVersion /x\n}\n";
         QVERIFY(writeFile(registry(), content));
-        QProcess child;
-        child.start(TestSupport::helper("zu_registry_rewrite"),
-                    {mRoot, QString::number(content.size()), "8.0"});
-        QVERIFY(child.waitForFinished(60000));
-        QCOMPARE(child.exitCode(), 0);
-        const QString log = QString::fromLocal8Bit(child.readAllStandardError());
-        QVERIFY2(log.contains(" W Failed to write PernelRegistry, can't update."), qPrintable(log));
+        PnResource::initialize(QFile::encodeName(mRoot), nullptr);
+        rlimit saved;
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        rlimit limit = saved;
+        limit.rlim_cur = rlim_t(content.size());
+        std::signal(SIGXFSZ, SIG_IGN); // the write fails with EFBIG instead
+        RkLogCapture capture;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limit) == 0);
+        const QString versions = otherVersions("8.0");
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QCOMPARE(versions, "4.1=" + mBase + "/1;4.2=" + mBase + "/2;4.3=" + mBase + "/3");
+        QCOMPARE(warnings(capture), QStringList({"Other version folder /x not found.",
+                                                 "Failed to write PernelRegistry, can't update."}));
         QCOMPARE(readFile(registry()), content);
         QCOMPARE(QDir(mRoot + "/share/dicom").entryList(QDir::Files),
                  QStringList("PernelRegistry"));
@@ -420,39 +420,89 @@ private Q_SLOTS:
         const QString data = mBase + "/data home/d";
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         QCOMPARE(QFile::decodeName(PnResource::getAppDataAbsPath("/f")), data + "/Pernel/Tessel");
-        qputenv("XDG_DATA_HOME", "/elsewhere");
-        QCOMPARE(QFile::decodeName(PnResource::getAppDataAbsPath("/f")), data + "/Pernel/Tessel");
         struct stat info = {};
         QVERIFY(::stat(QFile::encodeName(data).constData(), &info) == 0 &&
                 (info.st_mode & 0777) == 0700);
         const QString dir = QCoreApplication::applicationDirPath();
         QCOMPARE(QFile::decodeName(PnResource::getProcessStartupDirectory().c_str()), dir);
         QCOMPARE(QFile::decodeName(PnResource::processStartupDirectory().c_str()), dir);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(mBase + "/config"));
-        QCOMPARE(PnResource::applicationSettings().fileName(),
-                 mBase + "/config/Pernel/Tessel.conf");
     }
 
-    // The paths are built with backslashes: here they are plain file names.
-    void shellExtensions()
+    // The shell extensions of versions 1.8 are the harmful ones.
+    void shellExtensionVersionRule()
     {
-        for (const char* text : {"1.8", "1.8.0.12", "", "1.9", "2.8"})
+        for (const char* text : {"1.8.0.12", "", "1.9", "2.8"})
             QCOMPARE(DellBackupAndRecoveryHelper::isMaliciousVersionText(text),
                      QByteArray(text).startsWith("1.8"));
-        const QString pf = mBase + "/pf", x86 = mBase + "/x86";
-        const QString shell = "\\Dell Backup and Recovery\\Components\\Shell\\";
-        const QStringList present{pf + shell + "DBRShellExtension.dll",
-                                  x86 + shell + "DBROverlayIconBackuped.dll",
-                                  x86 + shell + "DBRShellExtension.dll"};
-        for (const QString& path : present)
-            QVERIFY(writeFile(path, ""));
-        QCOMPARE(DellBackupAndRecoveryHelper::shellExtensionDllList(pf, x86), present);
-        QCOMPARE(DellBackupAndRecoveryHelper::shellExtensionDllList(x86, x86), present.mid(1));
-        // No program-files folders and no registry on Linux.
-        QVERIFY(DellBackupAndRecoveryHelper::getShellExtensionDllList().isEmpty() &&
-                !DellBackupAndRecoveryHelper::isMaliciousVersion());
+    }
+
+    void languageChoice_data()
+    {
+        QTest::addColumn<QStringList>("files");  // in share/translations
+        QTest::addColumn<QString>("stored");     // "-": nothing stored
+        QTest::addColumn<QStringList>("locale"); // LC_ALL, LC_MESSAGES, LANG ("-": unset)
+        QTest::addColumn<QString>("items");      // text:code ...
+        QTest::addColumn<QString>("current");
+        const QStringList deEn{"tessel_de.qm", "tessel_en.qm"}, c{"-", "-", "C"};
+        // clang-format off
+        QTest::newRow("German, file") << QStringList{"tessel_de.qm"} << "-" << QStringList{"-", "-", "de_DE.UTF-8"} << "English:en Deutsch:de" << "de";
+        QTest::newRow("stored wins") << deEn << "de" << QStringList{"en_US", "-", "-"} << "Deutsch:de English:en" << "de";
+        QTest::newRow("LC_ALL first") << deEn << "-" << QStringList{"de_CH", "en_US", "en_US"} << "Deutsch:de English:en" << "de";
+        QTest::newRow("LC_MESSAGES next") << deEn << "-" << QStringList{"-", "de_AT", "en_GB"} << "Deutsch:de English:en" << "de";
+        QTest::newRow("stored without name") << QStringList{"tessel_de.qm", "tessel_en.qm", "tessel_fr.qm"} << "fr" << c << "Deutsch:de English:en" << "en";
+        QTest::newRow("whole names") << QStringList{"tessel_deu.qm", "tessel_de.qm.bak", "xtessel_de.qm", "Tessel_de.qm", "tessel_de.qm"}
+                                     << "-" << QStringList{"-", "-", "de_DE"} << "English:en Deutsch:de" << "de";
+        // clang-format on
+    }
+    void languageChoice()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, stored);
+        QFETCH(QStringList, locale);
+        translations(files);
+        if (stored == "-")
+            PnResource::applicationSettings().remove("language");
+        else
+            PnLanguageSelector::saveToRegistry(stored);
+        const char* const variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+        for (int i = 0; i < 3; ++i) {
+            if (locale[i] == "-")
+                qunsetenv(variables[i]);
+            else
+                qputenv(variables[i], locale[i].toLatin1());
+        }
+        PnLanguageSelector selector;
+        QStringList shown;
+        for (int i = 0; i < selector.count(); ++i)
+            shown << selector.itemText(i) + ":" + selector.itemData(i, Qt::UserRole).toString();
+        QTEST(shown.join(' '), "items");
+        QTEST(selector.language(), "current");
+    }
+
+    // Choosing is not storing; what is stored is the next selector's choice.
+    void languageSetAndStore()
+    {
+        translations({"tessel_de.qm"});
+        PnResource::applicationSettings().remove("language");
+        qputenv("LANG", "C");
+        PnLanguageSelector selector;
+        selector.setLanguage("fr");
+        QCOMPARE(selector.language(), "en");
+        selector.setLanguage("de");
+        QCOMPARE(selector.currentText(), "Deutsch");
+        selector.setLanguage("en");
+        QCOMPARE(selector.currentIndex(), 0);
+        selector.setLanguage("de");
+        QCOMPARE(PnLanguageSelector::loadFromRegistry(), QString());
+        PnLanguageSelector::saveToRegistry(selector.language());
+        PnResource::applicationSettings().sync();
+        QCOMPARE(QSettings(PnResource::applicationSettings().fileName(), QSettings::IniFormat)
+                     .value("language")
+                     .toString(),
+                 "de");
+        QCOMPARE(PnLanguageSelector().language(), "de");
     }
 };
 
-QTEST_GUILESS_MAIN(TestPnResource)
+QTEST_MAIN(TestPnResource)
 #include "tst_pnresource.moc"

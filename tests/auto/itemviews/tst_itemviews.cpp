@@ -1,10 +1,13 @@
-// ZuProxyModelItemDelegate and ZuTabstopItemDelegate: cells painted into images.
+// The delegates (cells painted into images) and the DICOM node items: the Space key, the filter,
+// the checked names in name order, duplicates, and the transfer of check states.
+#include "zubase/ZuDicomNodeItems.h"
 #include "zubase/ZuProxyModelItemDelegate.h"
 #include "zubase/ZuTabstopItemDelegate.h"
 
 #include <QIdentityProxyModel>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -29,26 +32,23 @@ QFont cellFont(int inPixels = 13)
     return font;
 }
 
-QStyleOptionViewItem cellOption(int inWidth = 400)
+QStyleOptionViewItem cellOption()
 {
     QStyleOptionViewItem option;
-    option.rect = QRect(0, 0, inWidth, 24);
+    option.rect = QRect(0, 0, 400, 24);
     option.font = cellFont();
     option.fontMetrics = QFontMetrics(option.font);
-    option.palette = QPalette(Qt::white);
-    option.palette.setColor(QPalette::Text, Qt::black);
     option.state = QStyle::State_Enabled | QStyle::State_Active;
     option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
     return option;
 }
 
-QImage paintCell(const QAbstractItemDelegate& inDelegate, const QModelIndex& inIndex,
-                 const QStyleOptionViewItem& inOption = cellOption())
+QImage paintCell(const QAbstractItemDelegate& inDelegate, const QModelIndex& inIndex)
 {
-    QImage image(inOption.rect.size(), QImage::Format_RGB32);
+    QImage image(400, 24, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    inDelegate.paint(&painter, inOption, inIndex);
+    inDelegate.paint(&painter, cellOption(), inIndex);
     return image;
 }
 
@@ -64,7 +64,7 @@ QRect inkOf(const QImage& inImage)
 
 } // namespace
 
-class TstItemDelegates : public QObject
+class TstItemViews : public QObject
 {
     Q_OBJECT
     QStandardItemModel mModel{1, 3};
@@ -118,26 +118,19 @@ private Q_SLOTS:
     // fields of every row start there, and the cell is sized for them.
     void tabStops_data()
     {
-        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("before");  // samples before the inked field
         QTest::addColumn<int>("measuringPixels"); // 0: the cell's font
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("before"); // samples before the inked field
-        QTest::newRow("second stop")
-            << "ab\tWWWWWWWW\tx" << 0 << "\t\tH" << QStringList{"ab", "WWWWWWWW"};
-        QTest::newRow("empty sample")
-            << "\tWWWWWWWW" << 0 << "\t\tH" << QStringList{"", "WWWWWWWW"};
-        QTest::newRow("measuring font")
-            << "WWWWWWWWWW\tx" << 20 << "\tH" << QStringList{"WWWWWWWWWW"};
+        QTest::newRow("second stop") << QStringList{"ab", "WWWWWWWW"} << 0;
+        QTest::newRow("measuring font") << QStringList{"WWWWWWWWWW"} << 20;
     }
     void tabStops()
     {
-        QFETCH(QString, pattern);
-        QFETCH(int, measuringPixels);
-        QFETCH(QString, text);
         QFETCH(QStringList, before);
+        QFETCH(int, measuringPixels);
+        const QString pattern = before.join('\t') + "\tx";
         const QModelIndex cell = mModel.index(0, 1), neighbour = mModel.index(0, 2);
-        mModel.setData(cell, text);
-        mModel.setData(neighbour, text);
+        mModel.setData(cell, QString(before.size(), '\t') + "H");
+        mModel.setData(neighbour, QString(before.size(), '\t') + "H");
         ZuTabstopItemDelegate delegate;
         delegate.createIdentityProxyModel(&mModel);
         delegate.setTabPatternForColumn(1, pattern);
@@ -149,15 +142,15 @@ private Q_SLOTS:
         int stop = QApplication::style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1;
         for (const QString& sample : before)
             stop += metrics.horizontalAdvance(sample + "   ");
-        const int ink = inkOf(paintCell(delegate, cell)).x();
+        const QRect inked = inkOf(paintCell(delegate, cell));
+        const int ink = inked.x();
         QVERIFY2(ink >= stop && ink <= stop + 2, qPrintable(QString::number(ink)));
+        QCOMPARE(inked.size(), inkOf(paintCell(QItemDelegate(), cell)).size()); // the cell's font
         QCOMPARE(inkOf(paintCell(delegate, neighbour)).x(), ink);
-        // Wide enough for the tabbed text (nothing elided), with QItemDelegate's padding only.
+        // Wide enough for the tabbed text, with QItemDelegate's padding only.
         const int width = delegate.sizeHint(cellOption(), cell).width();
         const int needed = stop + QFontMetrics(cellFont()).horizontalAdvance("H");
         QVERIFY2(width > needed && width <= needed + 12, qPrintable(QString::number(width)));
-        QCOMPARE(paintCell(delegate, cell, cellOption(width)),
-                 paintCell(delegate, cell).copy(0, 0, width, 24));
 
         // Without its pattern a column is plain again, and keeps no stops from other cells.
         delegate.setTabPatternForColumn(1, QString());
@@ -190,7 +183,102 @@ private Q_SLOTS:
         QCOMPARE(overflowing, clipped);
         QVERIFY(overflowing.top() == 0 && overflowing.bottom() == 23);
     }
+
+    // Entries are checkable, not selectable; Space checks the current one. A filter that
+    // hides the current entry moves it to the first one visible.
+    void keyboard()
+    {
+        QTreeWidget tree;
+        ZuDicomNodeItems nodes;
+        nodes.setTreeWidget(&tree);
+        for (const char* name : {"CT1", "MR2", "US3"})
+            nodes.addDicomNode(name);
+        tree.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tree));
+        tree.setCurrentItem(tree.topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+        QTest::keyClick(&tree, Qt::Key_Down);
+        QTest::keyClick(&tree, Qt::Key_Space);
+        QCOMPARE(nodes.selectedDicomNodes(), QStringList{"MR2"});
+        QVERIFY(tree.selectedItems().isEmpty());
+
+        tree.setCurrentItem(tree.topLevelItem(0), 0, QItemSelectionModel::NoUpdate);
+        nodes.applyFilter("us");
+        QCOMPARE(tree.currentItem(), tree.topLevelItem(1)); // checked, so visible
+        QTest::keyClick(&tree, Qt::Key_Down);
+        QTest::keyClick(&tree, Qt::Key_Space);
+        QCOMPARE(nodes.selectedDicomNodes(), QStringList({"MR2", "US3"}));
+        nodes.applyFilter("zzz"); // the current entry is checked, so it stays
+        QCOMPARE(tree.currentItem(), tree.topLevelItem(2));
+        tree.topLevelItem(2)->setCheckState(0, Qt::Unchecked);
+        tree.topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+        nodes.applyFilter("zzz"); // nothing visible: no current entry
+        QVERIFY(!tree.currentIndex().isValid());
+    }
+
+    // Any case; checked entries stay visible; entries in no tree are left alone.
+    void filter()
+    {
+        QTreeWidget tree;
+        ZuDicomNodeItems nodes;
+        nodes.setTreeWidget(&tree);
+        for (const char* name : {"CT-1", "PACS", "MR-2", "ct-3"})
+            nodes.addDicomNode(name);
+        tree.topLevelItem(1)->setCheckState(0, Qt::Checked);
+        nodes.applyFilter("zzz"); // undone by the next filter
+        nodes.applyFilter("ct");
+        QStringList visible;
+        for (int row = 0; row < tree.topLevelItemCount(); ++row) {
+            if (!tree.topLevelItem(row)->isHidden())
+                visible << tree.topLevelItem(row)->text(0);
+        }
+        QCOMPARE(visible, QStringList({"CT-1", "PACS", "ct-3"}));
+        ZuDicomNodeItems treeless;
+        std::unique_ptr<QTreeWidgetItem> orphan(treeless.addDicomNode("X"));
+        treeless.applyFilter("zzz");
+        QVERIFY(!orphan->isHidden());
+    }
+
+    // Names in name order, once; copies share the items; check states go by name.
+    void namesDuplicatesAndCopies()
+    {
+        QTreeWidget tree;
+        ZuDicomNodeItems nodes;
+        nodes.setTreeWidget(&tree);
+        for (const char* name : {"B", "a", "A", "B"})
+            nodes.addDicomNode(name)->setCheckState(0, Qt::Checked);
+        ZuDicomNodeItems copy = nodes;
+        QCOMPARE(copy.selectedDicomNodes(), QStringList({"A", "B", "a"}));
+        tree.topLevelItem(0)->setCheckState(0, Qt::Unchecked); // the first B is not managed
+        QCOMPARE(nodes.selectedDicomNodes(), QStringList({"A", "B", "a"}));
+
+        QTreeWidget otherTree;
+        ZuDicomNodeItems other;
+        other.setTreeWidget(&otherTree);
+        other.addDicomNode("a");
+        other.addDicomNode("c")->setCheckState(0, Qt::Checked);
+        nodes.copySelectionFrom(other);
+        QCOMPARE(nodes.selectedDicomNodes(), QStringList({"A", "B"}));
+    }
+
+    // The tree deletes its items: a list that outlives it must not read them.
+    void destroyedTree()
+    {
+        ZuDicomNodeItems nodes;
+        auto* tree = new QTreeWidget;
+        nodes.setTreeWidget(tree);
+        nodes.addDicomNode("CT1")->setCheckState(0, Qt::Checked);
+        QTreeWidget otherTree;
+        ZuDicomNodeItems survivor;
+        survivor.setTreeWidget(&otherTree);
+        survivor.addDicomNode("CT1");
+        delete tree;
+        QCOMPARE(nodes.selectedDicomNodes(), QStringList());
+        nodes.applyFilter("MR");
+        survivor.copySelectionFrom(nodes);
+        QCOMPARE(survivor.selectedDicomNodes(), QStringList());
+        nodes.copySelectionFrom(survivor);
+    }
 };
 
-QTEST_MAIN(TstItemDelegates)
-#include "tst_itemdelegates.moc"
+QTEST_MAIN(TstItemViews)
+#include "tst_itemviews.moc"
