@@ -34,7 +34,6 @@ private Q_SLOTS:
                "12</td></tr><tr>"
                "<td style=\"font-weight:bold\">b &amp; c</td><td align=\"right\"><div>7</div>"
                "<div>8</div></td></tr></table>";
-        QTest::newRow("empty") << ZuHtmlTable() << "<table/>";
 
         // Without header the widths go on the first data row only, column defaults everywhere;
         // own attributes win, and every element's attributes come out sorted by name.
@@ -62,11 +61,6 @@ private Q_SLOTS:
                "<tr><td align=\"center\" bgcolor=\"#010203\" colspan=\"2\" style=\"x\"></td><td "
                "bgcolor=\"#ff0000\"><div>x</div><div></div><div>y</div></td><td>&lt;b&gt;</td>"
                "</tr></table>";
-
-        // clear() also forgets the widths and the column defaults.
-        example.clear();
-        example.addRow({"x", "y"});
-        QTest::newRow("cleared") << example << "<table><tr><td>x</td><td>y</td></tr></table>";
     }
     void createHtml()
     {

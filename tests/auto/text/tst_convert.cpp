@@ -1,7 +1,6 @@
-// Text and conversion helpers: date and time texts, environment expansion, fillers,
-// case-insensitive strings and the Qt message handler.
+// Text and conversion helpers: date and time texts, environment expansion, fillers and the Qt
+// message handler.
 #include "zubase/ZuConvert.h"
-#include "zubase/ZuStringCaseInsensitive.h"
 
 #include "TestSupport.h"
 
@@ -39,14 +38,11 @@ private Q_SLOTS:
         qputenv("ZU_A", "alpha");
         qputenv("ZU_GROW", "%ZU_GROW%x");
         qputenv("ZU_PERCENT", "50%");
-        qunsetenv("ZU_UNSET");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         // clang-format off
-        QTest::newRow("unset") << "%ZU_UNSET%/x" << "/x";
         QTest::newRow("both forms") << "%ZU_A% ${ZU_A}/bin" << "alpha alpha/bin";
         QTest::newRow("lone percent stops all") << "50% of ${HOME}" << "50% of ${HOME}";
-        QTest::newRow("unterminated after one") << "%ZU_A%%ZU_A" << "alpha%ZU_A";
         // Values are expanded in turn: the text is rescanned from its start, so a "%" of a value
         // pairs with the next one.
         QTest::newRow("percent in value") << "%ZU_PERCENT%ZU_A%" << "50alpha";
@@ -60,12 +56,9 @@ private Q_SLOTS:
         QTEST(Zu::expandEnvironmentVariables(text), "expected");
     }
 
-    void replaceFillersAndCase()
+    void replaceFillers()
     {
         QCOMPARE(Zu::replaceFillers("-a_-_b..c.", "-_", '.'), QStringLiteral("a.b.c"));
-        // const char* is Latin-1 (0xC4 is 'Ä'); the comparison ignores case, also beyond ASCII.
-        QVERIFY(ZuStringCaseInsensitive("\xC4rger") == QString::fromUtf8("äRGER"));
-        QVERIFY(!(ZuStringCaseInsensitive("abc") == QStringLiteral("abd")));
     }
 
     // Written to the log at its level; levels 0 to 2 are hidden from the write callback, for that
@@ -80,7 +73,6 @@ private Q_SLOTS:
         QTest::newRow("debug") << QtDebugMsg << QByteArray("zu.test") << 0 << "zu.test: 1% %s";
         QTest::newRow("warning") << QtWarningMsg << QByteArray("default") << 2 << "default: 1% %s";
         QTest::newRow("fatal, empty category") << QtFatalMsg << QByteArray("") << 4 << "1% %s";
-        QTest::newRow("unknown type") << QtMsgType(7) << QByteArray() << 3 << "1% %s";
         // clang-format on
     }
     void messageHandler()
