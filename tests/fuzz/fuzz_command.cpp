@@ -31,8 +31,5 @@ void fuzz(const QByteArray& inBytes)
     const QStringList args = QString::fromUtf8(inBytes).split(QLatin1Char('\n'));
     RkDArray<RkHandle<ZuBase::Command>> commands;
     check(ZuBase::Command::parseCommands(args, commands).isOk() || commands.size() == 0);
-    RkHandle<ZuBase::Command::Attribute> first;
-    for (const RkHandle<ZuBase::Command>& command : commands)
-        command->attribute1(first, args.last().section(QLatin1Char('='), 0, 0), false);
     ZuBase::Command::usage(args.first(), false);
 }

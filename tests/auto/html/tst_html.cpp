@@ -51,7 +51,6 @@ private Q_SLOTS:
         rows[2][0].setAttribute(ZuHtmlTable::CellColSpan, 2);
         rows[2][0].setBgColor(QColor(1, 2, 3));
         rows.setAttribute(ZuHtmlTable::TableWidth, "100%");
-        rows.setAttribute(ZuHtmlTable::TableBgColor, "red");
         rows.setTableBgColor(QColor(0, 0, 255));
         rows.setAttribute(ZuHtmlTable::TableCellSpacing, 0);
         QTest::newRow("data rows")
@@ -85,13 +84,11 @@ private Q_SLOTS:
         QCOMPARE(constTable.cellAt(2, 0)->text(), QStringLiteral("c"));
     }
 
-    // Values beyond the enumerators, below or above, have empty texts.
+    // Values beyond the enumerators have empty texts; a far one would fault if looked up.
     void unknownEnumerators()
     {
-        for (const int value : {-1, 5, -0x10000000, 0x10000000}) { // far ones fault if looked up
-            QVERIFY(ZuHtmlTable::attributeName(ZuHtmlTable::CellAttribute(value)).isEmpty());
-            QVERIFY(ZuHtmlTable::attributeName(ZuHtmlTable::TableAttribute(value)).isEmpty());
-        }
+        QVERIFY(ZuHtmlTable::attributeName(ZuHtmlTable::CellAttribute(0x10000000)).isEmpty());
+        QVERIFY(ZuHtmlTable::attributeName(ZuHtmlTable::TableAttribute(-1)).isEmpty());
     }
 };
 

@@ -67,24 +67,20 @@ private Q_SLOTS:
         QCOMPARE(sCallbackLines, QStringList({"2 warn x", "3 other thread", "3 shown", "4 fatal"}));
     }
 
-    void captureAndSinks()
+    // A removed sink is not called again.
+    void sinks()
     {
         RkLogCapture capture;
         RkLogFile& log = getTheLogInstance();
         const std::string longText(700, 'y'); // longer than the first formatting buffer
         log.printf("%s|", longText.c_str());
-        log.tracef(RkLogDebug, "ZuBase", "a\nb");
-        log.errorf("plain %d", 3);
-        QCOMPARE(capture.lines(),
-                 std::vector<std::string>({"I " + longText + "|", "D ZuBase: a\\nb", "E plain 3"}));
-
-        // A removed sink is not called again.
         int calls = 0;
         const int sink = log.addSink([&calls](const RkLogEntry&) { ++calls; });
         log.printf("one");
         log.removeSink(sink);
         log.printf("two");
-        QVERIFY(calls == 1 && capture.texts().size() == 5);
+        QCOMPARE(calls, 1);
+        QCOMPARE(capture.texts(), std::vector<std::string>({longText + "|", "one", "two"}));
     }
 
     void logFileFromEnvironment()

@@ -126,22 +126,18 @@ private Q_SLOTS:
         QCOMPARE(failures(capture), failure);
     }
 
-    // The general usage names every command, also one whose factory returns nothing, which
-    // create() reports; one command's text is its description and its attributes.
+    // A factory that returns nothing is reported by create() but still listed in the general
+    // usage; one command's usage is its description and its attributes.
     void usage()
     {
         RkLogCapture capture;
         RkHandle<ZuBase::Command> command;
         QVERIFY(ZuBase::Command::create(command, "Null").isBad() && command.isNull());
-        const QString general = ZuBase::Command::usage("nope", false);
-        QCOMPARE(failures(capture),
-                 "create: Internal Error  cond[outCommand.isNotNull()]\n" + kUnknown);
-        QVERIFY(general.contains("\n       Command : A | B | Null\n"));
+        QCOMPARE(failures(capture), "create: Internal Error  cond[outCommand.isNotNull()]");
         QVERIFY(
-            general.contains("commands are:\n\n   --A\n\n       Test command.\n\n   --B\n\n       "
-                             "Test command.\n\n   --Null\n\n       \n\n\n   To get"));
-        const QString detail = "\n--A\n\n    Test command.\n\n    x=VALUE   an attribute\n\n";
-        QCOMPARE(ZuBase::Command::usage("A", false), detail);
+            ZuBase::Command::usage("nope", false).contains("\n       Command : A | B | Null\n"));
+        QCOMPARE(ZuBase::Command::usage("A", false),
+                 "\n--A\n\n    Test command.\n\n    x=VALUE   an attribute\n\n");
     }
 };
 

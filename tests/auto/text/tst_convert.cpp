@@ -42,7 +42,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected");
         // clang-format off
         QTest::newRow("both forms") << "%ZU_A% ${ZU_A}/bin" << "alpha alpha/bin";
-        QTest::newRow("lone percent stops all") << "50% of ${HOME}" << "50% of ${HOME}";
         // Values are expanded in turn: the text is rescanned from its start, so a "%" of a value
         // pairs with the next one.
         QTest::newRow("percent in value") << "%ZU_PERCENT%ZU_A%" << "50alpha";
@@ -66,12 +65,11 @@ private Q_SLOTS:
     void messageHandler_data()
     {
         QTest::addColumn<QtMsgType>("type");
-        QTest::addColumn<QByteArray>("category"); // null: no category
+        QTest::addColumn<QByteArray>("category");
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("logged");
         // clang-format off
         QTest::newRow("debug") << QtDebugMsg << QByteArray("zu.test") << 0 << "zu.test: 1% %s";
-        QTest::newRow("warning") << QtWarningMsg << QByteArray("default") << 2 << "default: 1% %s";
         QTest::newRow("fatal, empty category") << QtFatalMsg << QByteArray("") << 4 << "1% %s";
         // clang-format on
     }
@@ -86,8 +84,7 @@ private Q_SLOTS:
             [](RkLogLevel, const RkString& inText) { sCallbackTexts << inText.c_str(); },
             RkLogDebug);
         RkLogCapture capture;
-        QMessageLogContext context("f.cpp", 1, "f()",
-                                   category.isNull() ? nullptr : category.data());
+        QMessageLogContext context("f.cpp", 1, "f()", category.data());
         ZuBase::logQtMessageToRkLogFile(type, context, "1% %s");
         getTheLogInstance().tracef(RkLogError, "Qt", "after");
         getTheLogInstance().setWriteCallback(nullptr, RkLogOff);

@@ -1,5 +1,5 @@
 // String cipher: golden frames (decoded once by an independent reader of the byte layout),
-// tampering, the random byte, and damaged or hostile frames under an address-space cap.
+// tampering, and damaged or hostile frames under an address-space cap.
 #include "zubase/SimpleCrypt.h"
 
 #include <QtTest>

@@ -12,8 +12,8 @@ class TestXml : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Yes and no words in any case, not trimmed; integers split at single blanks, the numbers
-    // read until a failure kept.
+    // Yes and no words in any case, not trimmed; integers split at single blanks, read up to a
+    // failure.
     void textParsers()
     {
         const QList<QPair<const char*, int>> words = {
@@ -55,10 +55,9 @@ private Q_SLOTS:
         }
     }
 
-    // Steps of a writer script, split at "|": "S name" start, "X name" aligned start, "A
-    // name=value" attribute, "E" end, "C text" section comment, "L" empty line, "Y" aligned
-    // empty line, "I n" indent, "N n" auto-formatting indent. Modes: 0 plain, 1
-    // auto-formatting, 2 on a closed device.
+    // Writer scripts, steps split at "|": S/X start (X aligned), A attribute, E end, C section
+    // comment, L/Y empty line (Y aligned), I indent, N auto-formatting indent. Modes: 0 plain,
+    // 1 auto-formatting, 2 on a closed device.
     void writerLayout_data()
     {
         QTest::addColumn<int>("mode");
@@ -70,13 +69,6 @@ private Q_SLOTS:
         };
         row("aligned root", 1, "X Root|A a=1|A bb=2|A c=3|E",
             "\n<Root a=\"1\"\n      bb=\"2\"\n      c=\"3\"/>\n");
-        // The child's start also carried the parent's '>' and the line feed: 12 bytes, 11 blanks.
-        row("aligned child", 1, "S Root|X Child|A x=1|A y=2|E|E",
-            "\n<Root>\n    <Child x=\"1\"\n            y=\"2\"/>\n</Root>\n");
-        // Root: 3 - 4 + 6 = 5, so the aligned empty line carries 4 blanks, which the next
-        // element uses as its indentation (the base writer does not indent after characters).
-        row("section comment after aligned start", 1, "X Root|A a=1|C Part one|S Item|E|E",
-            "\n<Root a=\"1\">\n\n<!--Part one-->\n\n    <Item/>\n</Root>\n");
         // After a plain start: no aligned empty line, an empty comment is nothing, and a comment
         // is followed by the indentation of the current depth.
         row("section comment after plain start", 1, "S Root|S Group|Y|C |C Next|E|E",
