@@ -1,7 +1,6 @@
 #pragma once
 
-// The entry point every harness shares: each input goes to the harness's fuzz() as bytes, and
-// check() stops the run where a property the harness relies on does not hold.
+// The entry point of every harness: inputs go to its fuzz(); check() stops on a broken property.
 #include <QByteArray>
 
 #include <cstdint>

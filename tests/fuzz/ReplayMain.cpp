@@ -1,5 +1,4 @@
-// Replays fuzz inputs without libFuzzer: every file named on the command line, and every file in
-// every folder named there, in name order, goes once through LLVMFuzzerTestOneInput.
+// Replays without libFuzzer each file named, and each file in each folder named, in name order.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>

@@ -1,5 +1,4 @@
-// The colour-scheme reader: each input is written to a file and read with addStyle(); a scheme
-// it stores is switched to and asked for a colour, then dropped so that the table stays small.
+// Colour-scheme files read with addStyle(); a scheme taken is used, then dropped again.
 #include "FuzzTarget.h"
 
 #include "zubase/ZuApplication.h"

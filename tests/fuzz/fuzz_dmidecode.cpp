@@ -1,5 +1,4 @@
-// The reading of the DMI tool's output. Besides not crashing: a product name or serial number
-// that was found is a piece of the output.
+// The DMI tool's output: no crash, and a product name or serial number found is a piece of it.
 #include "FuzzTarget.h"
 
 #include "zubase/system/Hardware_p.h"

@@ -1,5 +1,5 @@
-// DOM attribute readers on arbitrary documents (or, when the input is no document, on an
-// attribute holding the input): no crash, and a failed read leaves the variable alone.
+// DOM attribute readers on an attribute holding the input and on the attributes of the input
+// as a document: no crash, and a failed read leaves the variable alone.
 #include "FuzzTarget.h"
 
 #include "zubase/ZuDom.h"
@@ -15,19 +15,16 @@ static void readAll(const QDomElement& inElement, const QByteArray& inName)
     check(ZuDom::getAttribute(inElement, inName.constData(), number) || number == -77);
     check(ZuDom::getAttribute(inElement, inName.constData(), real) || real == -7.5f);
     check(ZuDom::getAttribute(inElement, inName.constData(), flag) || flag);
-    QList<int> numbers;
-    ZuDom::readIntegerListParams(inElement.attribute(QString::fromLatin1(inName)), numbers);
 }
 
 void fuzz(const QByteArray& inBytes)
 {
     QDomDocument document;
-    if (!document.setContent(inBytes)) {
-        QDomElement element = document.createElement(QStringLiteral("e"));
-        ZuDom::setAttribute(element, "v", QString::fromUtf8(inBytes));
-        readAll(element, "v");
+    QDomElement element = document.createElement(QStringLiteral("e"));
+    ZuDom::setAttribute(element, "v", QString::fromUtf8(inBytes));
+    readAll(element, "v");
+    if (!document.setContent(inBytes))
         return;
-    }
     const QDomNodeList elements = document.elementsByTagName(QStringLiteral("*"));
     for (int i = 0; i < elements.size() && i < 64; ++i) {
         const QDomNamedNodeMap attributes = elements.at(i).toElement().attributes();

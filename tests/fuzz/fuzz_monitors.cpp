@@ -1,5 +1,4 @@
-// The TESSEL_MONITORS reader and the placement helpers that use its list. A monitor outside the
-// range the reader accepts is a fault of the reader, so the harness stops on it.
+// The TESSEL_MONITORS reader, which accepts no monitor out of range, and placement on its list.
 #include "FuzzTarget.h"
 
 #include "zubase/ZuDesktop.h"

@@ -1,5 +1,5 @@
-// The installation registry: any file is read or refused, and its OtherVersion lines updated,
-// without a crash. What an update writes is checked by tst_pnresource.
+// The installation registry read and its OtherVersion lines updated: no crash (tst_pnresource
+// checks what an update writes).
 #include "FuzzTarget.h"
 
 #include "rklib/RkLogFile.h"

@@ -1,5 +1,4 @@
-// The reading of reparse buffers as the file system hands them out. Besides staying inside the
-// buffer: a mount point read back is built again into a buffer that reads as the same name.
+// Reparse buffers: reading stays inside them, and a mount point read back builds the same name.
 #include "FuzzTarget.h"
 
 #include "zubase/platform/ReparseBuffer.h"

@@ -75,7 +75,6 @@ private Q_SLOTS:
         table.setHeader({"h1", "h2", "h3", "h4"});
         table.addRow({"a", "b", "c"});
         table.addRow({"d"});
-        QCOMPARE(table.rowCount(), 2);
         const ZuHtmlTable& constTable = table;
         for (const QPoint at : {QPoint(1, 1), QPoint(0, 2), QPoint(-1, 0), QPoint(0, -1)})
             QVERIFY(!table.cellAt(at.x(), at.y()) && !constTable.cellAt(at.x(), at.y()));

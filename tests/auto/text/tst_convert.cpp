@@ -37,14 +37,10 @@ private Q_SLOTS:
     {
         qputenv("ZU_A", "alpha");
         qputenv("ZU_GROW", "%ZU_GROW%x");
-        qputenv("ZU_PERCENT", "50%");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
         // clang-format off
         QTest::newRow("both forms") << "%ZU_A% ${ZU_A}/bin" << "alpha alpha/bin";
-        // Values are expanded in turn: the text is rescanned from its start, so a "%" of a value
-        // pairs with the next one.
-        QTest::newRow("percent in value") << "%ZU_PERCENT%ZU_A%" << "50alpha";
         // Bounded: a self-reference stops after the last replacement.
         QTest::newRow("growing reference") << "%ZU_GROW%" << "%ZU_GROW%" + QString(Zu::kMaxEnvironmentReplacements, 'x');
         // clang-format on

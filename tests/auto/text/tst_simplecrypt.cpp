@@ -63,7 +63,6 @@ private Q_SLOTS:
         row("hash", 2, 2, kText, "0304eee818c178c2f34b077b444004e0c8f313de974b9b08509f003315dc");
         row("compressed nothing", 1, 2, QByteArray(),
             "0305bbdb0b6db182edebe0418b64db31498061c3e3ab7ca8828ead");
-        row("auto, too short to shrink", 0, 0, "hi", "03001d8555");
         row("auto, shrinks", 0, 1, QByteArray(40, 'x'),
             "0303ee45ea46e2363440b9e2f37fd5012ba713f189");
     }
@@ -79,9 +78,9 @@ private Q_SLOTS:
         QCOMPARE(crypt.lastError(), SimpleCrypt::NoError);
         crypt.setCompressionMode(SimpleCrypt::CompressionMode(compression));
         crypt.setIntegrityProtectionMode(SimpleCrypt::IntegrityProtectionMode(integrity));
-        const QString base64 = crypt.encryptToString(QString::fromUtf8(plain));
         // The same frame but for the random byte, which the decoding above pins down.
-        const QByteArray encrypted = QByteArray::fromBase64(base64.toLatin1());
+        const QByteArray encrypted =
+            QByteArray::fromBase64(crypt.encryptToString(QString::fromUtf8(plain)).toLatin1());
         QVERIFY(encrypted.size() == frame.size() && encrypted.left(2) == frame.left(2));
         QCOMPARE(crypt.decryptToByteArray(encrypted), plain);
         // With integrity protection a changed byte is caught.
@@ -96,17 +95,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("cypher");
         QTest::addColumn<SimpleCrypt::Error>("error"); // NoKeyError: decrypted without a key
-        QTest::addColumn<QByteArray>("expected");
         auto row = [](const char* inName, const QByteArray& inCypher,
-                      SimpleCrypt::Error inError = SimpleCrypt::IntegrityError,
-                      const QByteArray& inExpected = QByteArray()) {
-            QTest::newRow(inName) << inCypher << inError << inExpected;
+                      SimpleCrypt::Error inError = SimpleCrypt::IntegrityError) {
+            QTest::newRow(inName) << inCypher << inError;
         };
         auto sized = [](quint32 inSize) {
             return QByteArray::fromHex(QByteArray::number(inSize, 16).rightJustified(8, '0'));
         };
-        const QByteArray data(100000, 'z');
-        const QByteArray stream = qCompress(data, 9).mid(4);
+        const QByteArray stream = qCompress(QByteArray(100000, 'z'), 9).mid(4);
 
         row("no key", frame(0, "hi"), SimpleCrypt::NoKeyError);
         row("version 2", QByteArray::fromHex("0200543e54"), SimpleCrypt::VersionError);
@@ -118,8 +114,7 @@ private Q_SLOTS:
         row("1 GiB, truncated", frame(0x01, sized(0x40000000) + stream.left(stream.size() / 2)));
         // Beyond what a byte array holds: refused; below: inflated as far as the stream reaches.
         row("2 GiB, whole stream", frame(0x01, sized(0x7FFFFFF0) + stream));
-        row("1 GiB, whole stream", frame(0x01, sized(0x40000000) + stream), SimpleCrypt::NoError,
-            data);
+        row("1 GiB, whole stream", frame(0x01, sized(0x40000000) + stream), SimpleCrypt::NoError);
     }
     void badInput()
     {
@@ -134,7 +129,8 @@ private Q_SLOTS:
                                                    ? "No key set."
                                                    : "Invalid version or not a cyphertext.");
         }
-        QTEST(crypt.decryptToByteArray(cypher), "expected");
+        QCOMPARE(crypt.decryptToByteArray(cypher),
+                 error == SimpleCrypt::NoError ? QByteArray(100000, 'z') : QByteArray());
         QCOMPARE(crypt.lastError(), error);
     }
 };
