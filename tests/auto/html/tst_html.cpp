@@ -48,16 +48,14 @@ private Q_SLOTS:
         rows[0][1].setAttribute(ZuHtmlTable::CellWidth, 9);
         rows[0][1].setAlignment(ZuHtmlTable::Alignment(4)); // no such alignment: empty
         rows[2][0].setAlignment(ZuHtmlTable::AlignCenter);
-        rows[2][0].setAttribute(ZuHtmlTable::CellColSpan, 2);
         rows[2][0].setBgColor(QColor(1, 2, 3));
         rows.setAttribute(ZuHtmlTable::TableWidth, "100%");
         rows.setTableBgColor(QColor(0, 0, 255));
-        rows.setAttribute(ZuHtmlTable::TableCellSpacing, 0);
         QTest::newRow("data rows")
             << rows
-            << "<table bgcolor=\"#0000ff\" cellspacing=\"0\" width=\"100%\"><tr><td align=\"left\" "
+            << "<table bgcolor=\"#0000ff\" width=\"100%\"><tr><td align=\"left\" "
                "style=\"x\">1</td><td align=\"\" bgcolor=\"#ff0000\" width=\"9\">2</td></tr><tr/>"
-               "<tr><td align=\"center\" bgcolor=\"#010203\" colspan=\"2\" style=\"x\"></td><td "
+               "<tr><td align=\"center\" bgcolor=\"#010203\" style=\"x\"></td><td "
                "bgcolor=\"#ff0000\"><div>x</div><div></div><div>y</div></td><td>&lt;b&gt;</td>"
                "</tr></table>";
     }

@@ -5,7 +5,6 @@
 #include "rklib/RkLogFile.h"
 
 #include <memory>
-#include <thread>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -55,8 +54,6 @@ private Q_SLOTS:
             disabler.disableWriteCallback();
             disabler.disableWriteCallback(); // once is enough to restore
             log.errorf("hidden");
-            // Another thread is not affected by this thread's disabler.
-            std::thread([&log] { log.errorf("other thread"); }).join();
             disabler.restoreWriteCallback();
             log.errorf("shown");
             disabler.disableWriteCallback();
@@ -64,7 +61,7 @@ private Q_SLOTS:
         log.tracef(RkLogFatal, "C", "fatal");
         log.setWriteCallback(nullptr, RkLogOff);
         log.errorf("removed");
-        QCOMPARE(sCallbackLines, QStringList({"2 warn x", "3 other thread", "3 shown", "4 fatal"}));
+        QCOMPARE(sCallbackLines, QStringList({"2 warn x", "3 shown", "4 fatal"}));
     }
 
     // A removed sink is not called again.

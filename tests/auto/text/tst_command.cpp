@@ -39,9 +39,6 @@ QString failures(const RkLogCapture& inCapture)
         "src/core/zubase/Command:ZuBase::Command::");
 }
 
-const QString kUnknown =
-    "create: Internal Error  cond[sListOfFactory.contains(Q2M(inCommandName))]";
-
 } // namespace
 
 class TestCommandLine : public QObject
@@ -72,7 +69,7 @@ private Q_SLOTS:
         QTest::newRow("quotes") << "--A|x=\"p q\"|\"y=p q\"|\"a=\\\"b\\\"\"" << "A(x=\"p q\",y=p q,a=\"b\")" << "";
         QTest::newRow("no name") << "--A|=value" << "" << near + "=value" + equalSign;
         QTest::newRow("attribute first") << "a=b" << "" << near + "a=b'  val[-1]  exp[0]";
-        QTest::newRow("dashes alone") << "--" << "" << kUnknown + "\nparseCommands: unknown command ''  cond[command.isNotNull()]";
+        QTest::newRow("dashes alone") << "--" << "" << "create: Internal Error  cond[sListOfFactory.contains(Q2M(inCommandName))]\nparseCommands: unknown command ''  cond[command.isNotNull()]";
         // Stops at the first error; earlier commands are dropped although they ran early.
         QTest::newRow("late failure") << "--A|x=1|--B|name|--Nope" << "A(x=1)" << near + "name" + equalSign;
         // clang-format on

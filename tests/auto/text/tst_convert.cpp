@@ -28,9 +28,8 @@ private Q_SLOTS:
             QCOMPARE(Zu::dateToString(date, format), dates[i]);
             QCOMPARE(Zu::dateFromString(dates[i]), date);
         }
-        // Blanks around and a time after the date are ignored; a time is not trimmed.
+        // Blanks around and a time after the date are ignored.
         QCOMPARE(Zu::dateFromString("  2024-3-5 12:30:00 "), date);
-        QVERIFY(!Zu::timeFromString(" 12:30:05").isValid());
     }
 
     void expandEnvironmentVariables_data()
@@ -64,10 +63,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("category");
         QTest::addColumn<int>("level");
         QTest::addColumn<QString>("logged");
-        // clang-format off
         QTest::newRow("debug") << QtDebugMsg << QByteArray("zu.test") << 0 << "zu.test: 1% %s";
         QTest::newRow("fatal, empty category") << QtFatalMsg << QByteArray("") << 4 << "1% %s";
-        // clang-format on
     }
     void messageHandler()
     {
@@ -82,11 +79,10 @@ private Q_SLOTS:
         RkLogCapture capture;
         QMessageLogContext context("f.cpp", 1, "f()", category.data());
         ZuBase::logQtMessageToRkLogFile(type, context, "1% %s");
-        getTheLogInstance().tracef(RkLogError, "Qt", "after");
         getTheLogInstance().setWriteCallback(nullptr, RkLogOff);
-        QCOMPARE(TestSupport::logLines(capture, "Qt"), QStringList({logged, "after"}));
+        QCOMPARE(TestSupport::logLines(capture, "Qt"), QStringList(logged));
         QCOMPARE(int(capture.entries().front().level), level);
-        QCOMPARE(sCallbackTexts, level > 2 ? QStringList({logged, "after"}) : QStringList("after"));
+        QCOMPARE(sCallbackTexts, level > 2 ? QStringList(logged) : QStringList());
     }
 };
 

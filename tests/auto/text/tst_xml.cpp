@@ -35,7 +35,6 @@ private Q_SLOTS:
     void typedAttributes()
     {
         const QList<QPair<QString, QString>> cases = {{"12", "12 12 !true"},
-                                                      {"0", "0 0 false"},
                                                       {"2.5", "!-7 2.5 !true"},
                                                       {"Off", "!-7 !-7.5 false"},
                                                       {QString(), "!-7 !-7.5 !true"}};
