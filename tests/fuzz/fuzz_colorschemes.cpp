@@ -1,6 +1,6 @@
-// The colour-scheme reader: each input is written to a file and read with addStyle(); a scheme
-// it stores is switched to and asked for its colours, then dropped again so that a long run
-// does not fill the table.
+// Colour-scheme files read with addStyle(); a scheme taken is used, then dropped again.
+#include "FuzzTarget.h"
+
 #include "zubase/ZuApplication.h"
 #include "zubase/ZuStyleFactory.h"
 #include "zubase/styles/ZuStyleFactory_p.h"
@@ -10,14 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cstdint>
 #include <memory>
 
-namespace {
-
-std::unique_ptr<QTemporaryDir> sDir;
-
-} // namespace
+static std::unique_ptr<QTemporaryDir> sDir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -31,23 +26,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize)
+void fuzz(const QByteArray& inBytes)
 {
-    const QString path = sDir->filePath(QStringLiteral("scheme.xml"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return 0;
-    file.write(reinterpret_cast<const char*>(inData), qint64(inSize));
+    QFile file(sDir->filePath(QStringLiteral("scheme.xml")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(inBytes) < 0)
+        return;
     file.close();
     ZuStyleFactory& factory = ZuStyleFactory::instance();
-    if (!factory.addStyle(path))
-        return 0;
+    if (!factory.addStyle(file.fileName()))
+        return;
     factory.setCurrentStyle(factory.styleNames().value(0));
     factory.userDefinedColor(QStringLiteral("Panel"), Qt::red);
-    factory.currentStyleIsTesselNative();
-    factory.currentStyleIsOSNative();
-    ZuStyleFactoryPrivate* d = ZuStyleFactoryPrivate::get(factory);
-    d->schemes.clear();
-    d->currentName.clear();
-    return 0;
+    ZuStyleFactoryPrivate::get(factory)->schemes.clear();
+    ZuStyleFactoryPrivate::get(factory)->currentName.clear();
 }

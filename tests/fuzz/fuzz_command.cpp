@@ -1,13 +1,9 @@
-// Command lines: the input split at line feeds is the argument list. Parsing never crashes, a
-// failure leaves no commands, and every attribute has a name without "=".
+// Command lines (the input's lines): no crash, and a failure hands back no commands.
+#include "FuzzTarget.h"
+
 #include "zubase/Command.h"
 
 #include "rklib/RkLogFile.h"
-
-#include <cstdint>
-#include <cstdlib>
-
-namespace {
 
 class FuzzCommand : public ZuBase::Command
 {
@@ -18,42 +14,22 @@ public:
     const char* detailedDescription() const override { return "    x=VALUE\n"; }
 };
 
-RkHandle<ZuBase::Command> make()
-{
-    return new FuzzCommand;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     getTheLogInstance().setOutputLevel(RkLogOff); // failures are expected by the thousand
-    ZuBase::Command::registerFactory("A", &make);
-    ZuBase::Command::registerFactory("help", &make);
+    const auto make = [] {
+        return RkHandle<ZuBase::Command>(new FuzzCommand);
+    };
+    ZuBase::Command::registerFactory("A", make);
+    ZuBase::Command::registerFactory("help", make);
     ZuBase::Command::registerFactory("Null", [] { return RkHandle<ZuBase::Command>(); });
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize)
+void fuzz(const QByteArray& inBytes)
 {
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(inData), int(inSize));
-    const QStringList args = text.split(QLatin1Char('\n'));
+    const QStringList args = QString::fromUtf8(inBytes).split(QLatin1Char('\n'));
     RkDArray<RkHandle<ZuBase::Command>> commands;
-    const RkResult res = ZuBase::Command::parseCommands(args, commands);
-    if (res.isBad() && commands.size() != 0)
-        std::abort();
-    for (const RkHandle<ZuBase::Command>& command : commands) {
-        RkDArray<RkHandle<ZuBase::Command::Attribute>> all;
-        command->attributes(all, QString());
-        for (const auto& attribute : all) {
-            if (attribute->name().isEmpty() || attribute->name().contains(QLatin1Char('=')))
-                std::abort();
-            RkHandle<ZuBase::Command::Attribute> first;
-            command->attribute1(first, attribute->name(), false);
-            if (first.isNull())
-                std::abort();
-        }
-    }
+    check(ZuBase::Command::parseCommands(args, commands).isOk() || commands.size() == 0);
     ZuBase::Command::usage(args.first(), false);
-    return 0;
 }

@@ -1,22 +1,12 @@
-// The reading of the DMI tool's output. Besides not crashing: a product name or serial number
-// that was found is a piece of the output.
+// The DMI tool's output: no crash, and a product name or serial number found is a piece of it.
+#include "FuzzTarget.h"
+
 #include "zubase/system/Hardware_p.h"
 
-#include <cstddef>
-#include <cstdint>
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize)
+void fuzz(const QByteArray& inBytes)
 {
-    const QByteArray output =
-        QByteArray::fromRawData(reinterpret_cast<const char*>(inData), int(inSize));
-    const QString none = QStringLiteral("N/A");
-    QString product = none;
-    QString serial = none;
-    QString bios = none;
-    ZuBase::parseDmiDecodeOutput(output, product, serial, bios);
-    for (const QString& found : {product, serial}) {
-        if (found != none && !output.contains(found.toLatin1()))
-            __builtin_trap();
-    }
-    return 0;
+    QString product = QStringLiteral("N/A"), serial = product, bios = product;
+    ZuBase::parseDmiDecodeOutput(inBytes, product, serial, bios);
+    for (const QString& found : {product, serial})
+        check(found == QLatin1String("N/A") || inBytes.contains(found.toLatin1()));
 }

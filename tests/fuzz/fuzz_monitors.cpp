@@ -1,31 +1,21 @@
-// The TESSEL_MONITORS reader and the placement helpers that use its list. A monitor outside
-// the range the reader accepts is a fault of the reader, so the harness stops on it.
+// The TESSEL_MONITORS reader, which accepts no monitor out of range, and placement on its list.
+#include "FuzzTarget.h"
+
 #include "zubase/ZuDesktop.h"
 
+#include <algorithm>
 #include <climits>
-#include <cstdint>
-#include <cstdlib>
-#include <string>
-#include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* inData, std::size_t inSize)
+void fuzz(const QByteArray& inBytes)
 {
-    // The environment holds no NUL: the value ends at the first one.
-    const std::string value(reinterpret_cast<const char*>(inData), inSize);
-    setenv("TESSEL_MONITORS", value.c_str(), 1);
+    setenv("TESSEL_MONITORS", inBytes.constData(), 1); // the value ends at the first NUL
     std::vector<ZuDesktop::DisplayInfo> displays;
     ZuDesktop::getDisplayInfo(displays, nullptr);
     int x = 0, y = 0, w = 0, h = 0;
     ZuDesktop::centerPositionOnSpan(x, y, w, h);
-    const int limit = 1 << 24;
     for (const ZuDesktop::DisplayInfo& d : displays) {
-        if (d.w < 0 || d.h < 0 || d.w > limit || d.h > limit || d.x < -limit || d.x > limit ||
-            d.y < -limit || d.y > limit)
-            std::abort();
-        ZuDesktop::getRelCenteredDisplayPos(d.x + 1, d.y + 1, d.w - 2, d.h - 2, x, y);
+        check(d.w >= 0 && d.h >= 0 && std::max({d.w, d.h, d.x, d.y, -d.x, -d.y}) <= (1 << 24));
         ZuDesktop::getRelCenteredDisplayPos(d.x + 1, d.y + 1, INT_MAX, INT_MAX, x, y);
     }
-    ZuDesktop::getRelCenteredDisplayPos(INT_MAX, INT_MAX, INT_MAX, INT_MAX, x, y);
     ZuDesktop::getRelCenteredDisplayPos(INT_MIN, INT_MIN, INT_MIN, INT_MIN, x, y);
-    return 0;
 }

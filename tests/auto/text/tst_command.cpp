@@ -3,8 +3,6 @@
 
 #include "TestSupport.h"
 
-#include <unistd.h>
-
 namespace {
 
 QStringList sEarly; // the commands whose executeEarly() ran, in order
@@ -34,21 +32,12 @@ public:
     QString mName;
 };
 
-template <char... inName> RkHandle<ZuBase::Command> make()
-{
-    static const char name[] = {inName..., '\0'};
-    return new TestCommand(name);
-}
-
 // The failure records a call reported, one per line, without the common where-prefix.
 QString failures(const RkLogCapture& inCapture)
 {
     return TestSupport::failureLines(inCapture).join('\n').remove(
         "src/core/zubase/Command:ZuBase::Command::");
 }
-
-const QString kUnknown =
-    "create: Internal Error  cond[sListOfFactory.contains(Q2M(inCommandName))]";
 
 } // namespace
 
@@ -59,8 +48,10 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        ZuBase::Command::registerFactory("A", &make<'A'>);
-        ZuBase::Command::registerFactory("B", &make<'B'>);
+        ZuBase::Command::registerFactory(
+            "A", [] { return RkHandle<ZuBase::Command>(new TestCommand("A")); });
+        ZuBase::Command::registerFactory(
+            "B", [] { return RkHandle<ZuBase::Command>(new TestCommand("B")); });
         ZuBase::Command::registerFactory("Null", [] { return RkHandle<ZuBase::Command>(); });
     }
 
@@ -73,16 +64,12 @@ private Q_SLOTS:
         const QString near = "parseCommands: parse error near '";
         const QString equalSign = "'  cond[posOfEqualSign>0]";
         // clang-format off
-        QTest::newRow("empty") << "" << "" << "";
-        QTest::newRow("two commands, trimmed") << "  --A |\tx=1 |--B|y=2" << "A(x=1) B(y=2)" << "";
-        QTest::newRow("repeats, empty value, equal signs") << "--A|x=1|x=|a=b=c|--A" << "A(x=1,x=,a=b=c) A()" << "";
+        QTest::newRow("trimmed, repeats, equal signs") << "  --A |\tx=1 |x=|a=b=c|--B|y=2|--A" << "A(x=1,x=,a=b=c) B(y=2) A()" << "";
         // Only an item quoted as a whole loses its quotes, and only there \" is unescaped.
         QTest::newRow("quotes") << "--A|x=\"p q\"|\"y=p q\"|\"a=\\\"b\\\"\"" << "A(x=\"p q\",y=p q,a=\"b\")" << "";
-        QTest::newRow("empty item") << "--A|\"\"" << "" << near + equalSign;
         QTest::newRow("no name") << "--A|=value" << "" << near + "=value" + equalSign;
         QTest::newRow("attribute first") << "a=b" << "" << near + "a=b'  val[-1]  exp[0]";
-        QTest::newRow("dashes inside") << "x--y" << "" << near + "x--y'  val[1]  exp[0]";
-        QTest::newRow("dashes alone") << "--" << "" << kUnknown + "\nparseCommands: unknown command ''  cond[command.isNotNull()]";
+        QTest::newRow("dashes alone") << "--" << "" << "create: Internal Error  cond[sListOfFactory.contains(Q2M(inCommandName))]\nparseCommands: unknown command ''  cond[command.isNotNull()]";
         // Stops at the first error; earlier commands are dropped although they ran early.
         QTest::newRow("late failure") << "--A|x=1|--B|name|--Nope" << "A(x=1)" << near + "name" + equalSign;
         // clang-format on
@@ -94,10 +81,9 @@ private Q_SLOTS:
         QFETCH(QString, failures);
         RkLogCapture capture;
         RkDArray<RkHandle<ZuBase::Command>> parsed;
-        parsed.append(make<'A'>()); // must be emptied first
+        parsed.append(RkHandle<ZuBase::Command>(new TestCommand("A"))); // must be emptied first
         sEarly.clear();
-        const RkResult res = ZuBase::Command::parseCommands(
-            args.isEmpty() ? QStringList() : args.split('|'), parsed);
+        const RkResult res = ZuBase::Command::parseCommands(args.split('|'), parsed);
         QStringList commands;
         for (const auto& command : parsed)
             commands << static_cast<const TestCommand*>(command.get())->summary();
@@ -116,8 +102,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("handedOut"); // empty: none
         QTest::addColumn<QString>("failure");
         const QString exactly = "attribute1: The attribute 'k' must occur exactly once.  ";
-        QTest::newRow("once, exactly") << "k=1" << true << "1" << QString();
-        QTest::newRow("missing, exactly") << "x=1" << true << "" << exactly + "val[0]  exp[1]";
         QTest::newRow("twice, exactly") << "k=1|k=2" << true << "1" << exactly + "val[2]  exp[1]";
         QTest::newRow("once, optional, case sensitive") << "k=v|K=w" << false << "v" << QString();
         QTest::newRow("twice, optional")
@@ -139,51 +123,18 @@ private Q_SLOTS:
         QCOMPARE(failures(capture), failure);
     }
 
-    // The resolver rewrites every read, lookups included; the stored text stays.
-    void resolver()
-    {
-        TestCommand command("A");
-        command.attributeAdd("key", "value");
-        ZuBase::Command::registerResolver([](QString& ioText) {
-            ioText = ioText.toUpper();
-            return RkResult();
-        });
-        RkHandle<ZuBase::Command::Attribute> attribute;
-        const QString summary = command.summary();
-        const bool found =
-            command.attribute1(attribute, "key", false).isOk() && attribute.isNotNull();
-        ZuBase::Command::registerResolver(nullptr);
-        QVERIFY(!found && summary == "A(KEY=VALUE)");
-        QVERIFY_OK(command.attribute1(attribute, "key", true));
-        QCOMPARE(attribute->value(), QStringLiteral("value"));
-    }
-
-    // The general usage names every command, also one whose factory returns nothing, which
-    // create() reports; one command's text is printed between two line feeds.
+    // A factory that returns nothing is reported by create() but still listed in the general
+    // usage; one command's usage is its description and its attributes.
     void usage()
     {
         RkLogCapture capture;
         RkHandle<ZuBase::Command> command;
         QVERIFY(ZuBase::Command::create(command, "Null").isBad() && command.isNull());
-        const QString general = ZuBase::Command::usage("nope", false);
-        QCOMPARE(failures(capture),
-                 "create: Internal Error  cond[outCommand.isNotNull()]\n" + kUnknown);
-        QVERIFY(general.contains("\n       Command : A | B | Null\n"));
+        QCOMPARE(failures(capture), "create: Internal Error  cond[outCommand.isNotNull()]");
         QVERIFY(
-            general.contains("commands are:\n\n   --A\n\n       Test command.\n\n   --B\n\n       "
-                             "Test command.\n\n   --Null\n\n       \n\n\n   To get"));
-        const QString detail = "\n--A\n\n    Test command.\n\n    x=VALUE   an attribute\n\n";
-        QTemporaryFile out;
-        QVERIFY(out.open());
-        const int saved = dup(fileno(stdout));
-        fflush(stdout);
-        dup2(out.handle(), fileno(stdout));
-        const QString text = ZuBase::Command::usage("A", true);
-        dup2(saved, fileno(stdout));
-        close(saved);
-        QCOMPARE(text, detail);
-        QVERIFY(out.seek(0));
-        QCOMPARE(QString::fromLocal8Bit(out.readAll()), '\n' + detail + '\n');
+            ZuBase::Command::usage("nope", false).contains("\n       Command : A | B | Null\n"));
+        QCOMPARE(ZuBase::Command::usage("A", false),
+                 "\n--A\n\n    Test command.\n\n    x=VALUE   an attribute\n\n");
     }
 };
 

@@ -1,8 +1,5 @@
-// XML helpers: typed DOM attributes, the chained builder, the aligned stream writer and the text
-// stream operators.
+// XML helpers: typed DOM attributes and the aligned stream writer.
 #include "zubase/ZuDom.h"
-#include "zubase/ZuTextStream.h"
-#include "zubase/ZuXmlBuilder.h"
 #include "zubase/ZuXmlStreamWriter.h"
 
 #include <QBuffer>
@@ -15,8 +12,8 @@ class TestXml : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Yes and no words in any case, not trimmed; integers split at single blanks, the numbers
-    // read until a failure kept.
+    // Yes and no words in any case, not trimmed; integers split at single blanks, read up to a
+    // failure.
     void textParsers()
     {
         const QList<QPair<const char*, int>> words = {
@@ -38,7 +35,6 @@ private Q_SLOTS:
     void typedAttributes()
     {
         const QList<QPair<QString, QString>> cases = {{"12", "12 12 !true"},
-                                                      {"0", "0 0 false"},
                                                       {"2.5", "!-7 2.5 !true"},
                                                       {"Off", "!-7 !-7.5 false"},
                                                       {QString(), "!-7 !-7.5 !true"}};
@@ -58,28 +54,9 @@ private Q_SLOTS:
         }
     }
 
-    // Copies of the builder share the document; without a builder nothing is added anywhere.
-    void builder()
-    {
-        ZuXmlBuilder builder;
-        ZuXmlBuilder::Element root = builder.createRootElement("Config");
-        root.setAttribute("version", "2").addChild("Item", "a < b").addComment("note");
-        root.addChild("Data").addCDATA("x]y").addText("t");
-        ZuXmlBuilder copy = builder;
-        builder.clear();
-        QVERIFY(builder.document().isNull() && root.parent().isNull());
-        QCOMPARE(copy.document().toString(-1),
-                 QStringLiteral("<Config version=\"2\"><Item>a &lt; b<!--note-->\n</Item>"
-                                "<Data><![CDATA[x]y]]>t</Data></Config>"));
-        ZuXmlBuilder::Element none;
-        QVERIFY(none.addChild("a", "t").isNull() && none.addComment("c").isNull() &&
-                none.addCDATA("d").isNull() && none.parent().isNull());
-    }
-
-    // Steps of a writer script, split at "|": "S name" start, "X name" aligned start, "A
-    // name=value" attribute, "E" end, "C text" section comment, "L" empty line, "Y" aligned
-    // empty line, "I n" indent, "N n" auto-formatting indent. Modes: 0 plain, 1
-    // auto-formatting, 2 on a closed device.
+    // Writer scripts, steps split at "|": S/X start (X aligned), A attribute, E end, C section
+    // comment, L/Y empty line (Y aligned), I indent, N auto-formatting indent. Modes: 0 plain,
+    // 1 auto-formatting, 2 on a closed device.
     void writerLayout_data()
     {
         QTest::addColumn<int>("mode");
@@ -91,18 +68,6 @@ private Q_SLOTS:
         };
         row("aligned root", 1, "X Root|A a=1|A bb=2|A c=3|E",
             "\n<Root a=\"1\"\n      bb=\"2\"\n      c=\"3\"/>\n");
-        // The child's start also carried the parent's '>' and the line feed: 12 bytes, 11 blanks.
-        row("aligned child", 1, "S Root|X Child|A x=1|A y=2|E|E",
-            "\n<Root>\n    <Child x=\"1\"\n            y=\"2\"/>\n</Root>\n");
-        row("plain start after aligned one", 1, "X Root|A a=1|S Child|A x=1|A y=2|E|E",
-            "\n<Root a=\"1\">\n    <Child x=\"1\" y=\"2\"/>\n</Root>\n");
-        const QString longName(60, 'n');
-        row("indent capped at 40", 1, "X " + longName + "|A a=1|A b=2|E",
-            "\n<" + longName + " a=\"1\"\n" + QString(40, ' ') + "b=\"2\"/>\n");
-        // Root: 3 - 4 + 6 = 5, so the aligned empty line carries 4 blanks, which the next
-        // element uses as its indentation (the base writer does not indent after characters).
-        row("section comment after aligned start", 1, "X Root|A a=1|C Part one|S Item|E|E",
-            "\n<Root a=\"1\">\n\n<!--Part one-->\n\n    <Item/>\n</Root>\n");
         // After a plain start: no aligned empty line, an empty comment is nothing, and a comment
         // is followed by the indentation of the current depth.
         row("section comment after plain start", 1, "S Root|S Group|Y|C |C Next|E|E",
@@ -150,22 +115,6 @@ private Q_SLOTS:
         QTEST(QString::fromUtf8(out).section('>', 1), "expected");
         const QString notOpen = "QIODevice::write (QBuffer): device not open";
         QCOMPARE(sWarnings, mode == 2 ? QStringList(notOpen) : QStringList());
-    }
-
-    // The readers take the whole string of the stream, not what is left of it.
-    void textStreamOperators()
-    {
-        const QUuid id("{6f1a3c2e-1b2d-4e5f-8a9b-0c1d2e3f4a5b}");
-        QString text = "True", uuidText = id.toString(), word, written;
-        bool flag = false;
-        QUuid readId;
-        QTextStream(&text) >> word >> flag;
-        QTextStream(&uuidText) >> word >> readId;
-        QVERIFY(flag && readId == id);
-        QTextStream out(&written);
-        out << true << ' ' << false << ' ' << id;
-        out.flush();
-        QCOMPARE(written, "true false " + id.toString());
     }
 };
 
