@@ -81,6 +81,7 @@ private Q_SLOTS:
         QTest::newRow("no length") << "size=3&headlength=-1" << 3LL << 0 << 0 << 3LL;
         QTest::newRow("above 4 GiB")
             << "size=1&headlength=4294967396" << 4294967396LL << 0 << 0 << -1LL;
+        QTest::newRow("compressible") << "size=2000&deflate=1" << 2000LL << 0 << 0 << -1LL;
         QTest::newRow("404") << "size=10&status=404" << 7LL << 0 << 2 << -1LL;
         QTest::newRow("cut off") << "size=300000&truncate=1000" << 7LL << 0 << 2 << -1LL;
         QTest::newRow("no answer") << "delay=60000" << 7LL << 300 << 2 << -1LL;

@@ -3,11 +3,12 @@
 // Prints "port N". The query of the request's target shapes the answer: size=N (body of N pattern
 // bytes), status=S (answer S), headlength=N (HEAD claims N bytes; negative: no Content-Length),
 // stall=K / truncate=K (send K bytes, then nothing / close), delay=MS (wait first), redirect=URL
-// (302 to URL).
+// (302 to URL), deflate=1 (HEAD: the length of a compressed body, when the client accepts one).
 #include "HttpsTestServer.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
@@ -48,11 +49,16 @@ struct Connection : QObject
         busy = true;
         const QUrlQuery query(QUrl(QString::fromLatin1(first.value(1))));
         const bool isHead = first.value(0) == "HEAD";
+        const bool deflate = query.hasQueryItem("deflate") &&
+                             QRegularExpression("\\naccept-encoding:[^\\r]*deflate",
+                                                QRegularExpression::CaseInsensitiveOption)
+                                 .match(head)
+                                 .hasMatch();
         QTimer::singleShot(query.queryItemValue("delay").toInt(), this,
-                           [this, isHead, query] { answer(isHead, query); });
+                           [this, isHead, query, deflate] { answer(isHead, query, deflate); });
     }
 
-    void answer(bool inHead, const QUrlQuery& inQuery)
+    void answer(bool inHead, const QUrlQuery& inQuery, bool inDeflate)
     {
         auto value = [&](const char* inKey, qint64 inDefault) {
             const QString text = inQuery.queryItemValue(inKey, QUrl::FullyDecoded);
@@ -67,7 +73,11 @@ struct Connection : QObject
                    inQuery.queryItemValue("redirect", QUrl::FullyDecoded).toLatin1() + "\r\n";
             stopAt = 0;
         }
-        const qint64 length = inHead ? value("headlength", stopAt) : stopAt;
+        qint64 length = inHead ? value("headlength", stopAt) : stopAt;
+        if (inHead && inDeflate) {
+            head += "Content-Encoding: deflate\r\n";
+            length = qCompress(sPattern.left(int(stopAt))).size() - 4; // zlib stream, no size
+        }
         if (length >= 0)
             head += "Content-Length: " + QByteArray::number(length) + "\r\n";
         socket->write(head + "\r\n");
