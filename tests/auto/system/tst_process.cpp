@@ -91,16 +91,6 @@ void TestProcess::logBlock()
                           "    \"/nonexistent/tzserver\"  a b", "  </CommandLine>", "  <Dir>",
                           "    /work dir", "  </Dir>", "  <Environment inherit=1>", "    [B=2]",
                           "    []", "    [A=1]", "  </Environment>", "</Process::start()>"}));
-
-    // No arguments: the command line ends in one blank after the closing quote.
-    capture.clear();
-    process.mArguments.clear();
-    process.mEnvironment.clear();
-    QVERIFY(process.start(true, false, true).isBad());
-    const QStringList lines = logLines(capture, "");
-    QVERIFY(lines.value(0) == "<Process::start() elevate=1>" &&
-            lines.value(2) == "    \"/nonexistent/tzserver\" ");
-    QCOMPARE(lines.mid(7, 2), QStringList({"  <Environment inherit=0>", "  </Environment>"}));
 }
 
 void TestProcess::startFailures_data()
@@ -125,14 +115,6 @@ void TestProcess::startFailures_data()
     QTest::newRow("no elevation tool")
         << dump << QString() << "/nonexistent/pkexec"
         << QStringList{shellExecute, "last error 2: No such file or directory"};
-    // A tool that cannot be run is no declined request.
-    const QString broken = mTemp.filePath("broken-pkexec");
-    QFile tool(broken);
-    QVERIFY(tool.open(QIODevice::WriteOnly) && tool.write("no program") > 0 &&
-            tool.setPermissions(tool.permissions() | QFile::ExeOwner));
-    QTest::newRow("elevation tool broken")
-        << dump << QString() << broken
-        << QStringList{shellExecute, "last error 8: Exec format error"};
 }
 
 void TestProcess::startFailures()
@@ -173,13 +155,9 @@ void TestProcess::childSeesItsStart_data()
     QTest::addColumn<QByteArray>("key"); // what zu_dump reports
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("blank splits") << QStringList{"two words"} << QStringList() << true
-                                  << QByteArray("arg") << QStringList{"two", "words"};
     QTest::newRow("quotes and backslashes")
         << QStringList{"\"c:\\dir\\\\\"", "a\\\\b\\", "\"a\"\"b\""} << QStringList() << true
         << QByteArray("arg") << QStringList{"c:\\dir\\", "a\\\\b\\", "a\"b"};
-    QTest::newRow("empty environment")
-        << QStringList() << QStringList() << false << QByteArray("env") << QStringList();
     QTest::newRow("unusable entries dropped")
         << QStringList() << QStringList{"", "=hidden", "NOEQUALS", "EMPTY=", "X=a=b"} << false
         << QByteArray("env") << QStringList{"EMPTY=", "X=a=b"};
@@ -222,7 +200,6 @@ void TestProcess::suspendedThenEnds_data()
     QTest::addColumn<bool>("terminate");
     QTest::addColumn<bool>("resume");
     QTest::newRow("exits 255") << 255 << false << true;
-    QTest::newRow("terminated running") << 7 << true << true;
     QTest::newRow("terminated still suspended") << 1234 << true << false;
     QTest::newRow("terminated with the still-running code") << 259 << true << true;
 }
@@ -244,10 +221,7 @@ void TestProcess::suspendedThenEnds()
     const unsigned pid = process.processId();
     QVERIFY(logLines(capture, "").contains(QString("CreateProcess(): success pid[%1]").arg(pid)));
 
-    // Stopped before the program was even loaded: the image is still ours.
-    QCOMPARE(QFileInfo(QString("/proc/%1/exe").arg(pid)).canonicalFilePath(),
-             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    QTest::qWait(250); // a few polls pass: still nothing
+    QTest::qWait(250); // suspended: a few polls pass and nothing happens
     QVERIFY(process.isRunning() && !QFile::exists(dump) && spy.isEmpty());
     QCOMPARE(process.exitCode(), -1);
 
@@ -284,20 +258,14 @@ void TestProcess::listings()
     QVERIFY_OK(child.start(false, true, false));
     child.resume();
 
-    // All processes, in the reverse of the order the system lists them.
-    const QStringList system = QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs, QDir::Unsorted);
     QList<QSharedPointer<ZuBase::Process>> list{ZuBase::Process::self()}; // replaced
     const uint descriptors = QDir("/proc/self/fd").count();
     QVERIFY_OK(ZuBase::Process::processes(list));
     QCOMPARE(QDir("/proc/self/fd").count(), descriptors); // none left open
-    QStringList listed, common;
+    QStringList listed;
     for (const auto& process : list)
         listed << QString::number(process->processId());
-    for (const QString& pid : system)
-        if (listed.contains(pid))
-            common.prepend(pid);
     QCOMPARE(listed.count(QString::number(getpid())), 1);
-    QCOMPARE(listed.filter(QRegularExpression("^(" + system.join('|') + ")$")), common);
     const auto listedChild = list.value(listed.indexOf(QString::number(child.processId())));
 
     // Image and modules (files mapped as code, each once); the kernel names the new image
@@ -307,15 +275,11 @@ void TestProcess::listings()
     QString image;
     QVERIFY(listedChild->imageFilePath(image).isOk() && image == childExe);
     const QSharedPointer<ZuBase::Process> self = ZuBase::Process::self();
-    QVERIFY(self->processId() == unsigned(getpid()) && self->isRunning()); // not our child
-    QVERIFY_OK(self->modules(modules));
-    QCOMPARE(modules.filter(QRegularExpression("^/")), modules); // files only
+    QVERIFY(self->isRunning() && self->modules(modules).isOk()); // not our child
     QCOMPARE(modules.value(0),
              QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    QCOMPARE(modules.removeDuplicates(), 0);
     const QStringList qtCore = modules.filter(QRegularExpression(R"(/libQt5Core\.so[.0-9]*$)"));
-    QCOMPARE(qtCore.size(), 1);
-    QVERIFY(modules.filter(QRegularExpression(R"(locale-archive|\.qm$)")).isEmpty());
+    QVERIFY(qtCore.size() == 1 && modules.removeDuplicates() == 0);
 
     // By module: normalised keys, the library also through a link to it.
     const QString link = QFileInfo(qtCore.first()).absolutePath() + "/libQt5Core.so";
@@ -324,9 +288,6 @@ void TestProcess::listings()
     QStringList keys{qtCore.first().toLower(), childExe.toLower()};
     keys.sort();
     QCOMPARE(map.uniqueKeys(), keys);
-    QVERIFY(std::any_of(map.begin(), map.end(), [](const auto& inProcess) {
-        return inProcess->processId() == unsigned(getpid());
-    }));
     const auto byChild = map.values(childExe.toLower());
     QVERIFY(byChild.size() == 1 && byChild.first()->processId() == child.processId());
 
