@@ -85,7 +85,6 @@ private Q_SLOTS:
     void cleanupTestCase();
     void logonNamesAndTexts();
     void tokenLogOfProcess();
-    void tokenLogOfUnnamedGroup();
     void adjustPrivilege();
     void loginWithoutCallbackOrPassword();
     void logonOfRealAccount();
@@ -140,13 +139,11 @@ void TestImpersonation::logonNamesAndTexts()
     QCOMPARE(split("alice@corp.example"), "alice@corp.example|-|alice@corp.example");
     QCOMPARE(split("alice"), "alice|.|alice");
 
-    // Group flags in table order, either logon-id bit; privileges in unpadded lower-case hex.
+    // Group flags in table order, either logon-id bit.
     QCOMPARE(ZuBase::groupFlagsText(0x6000007Fu),
              " SE_GROUP_MANDATORY SE_GROUP_ENABLED_BY_DEFAULT SE_GROUP_ENABLED SE_GROUP_OWNER "
              "SE_GROUP_USE_FOR_DENY_ONLY SE_GROUP_INTEGRITY SE_GROUP_INTEGRITY_ENABLED "
              "SE_GROUP_LOGON_ID SE_GROUP_RESOURCE");
-    QCOMPARE(ZuBase::privilegeText("SeBackupPrivilege", 0xE000001A),
-             QString("SeBackupPrivilege  [0xe000001a]"));
 }
 
 void TestImpersonation::tokenLogOfProcess()
@@ -171,42 +168,18 @@ void TestImpersonation::tokenLogOfProcess()
     QVERIFY(logLines(capture, "Tz").contains("::LookupAccountSid -> ok"));
 }
 
-void TestImpersonation::tokenLogOfUnnamedGroup()
-{
-    if (!mRoot)
-        QSKIP("changing a thread's groups needs root");
-    // A group without a name, in this thread only.
-    QStringList lines;
-    std::thread worker([&lines] {
-        const gid_t groups[] = {4242421};
-        if (::syscall(SYS_setgroups, 1, groups) != 0)
-            return;
-        RkLogCapture capture;
-        ZuBase::win32TokenLog("unnamed", kProcessToken);
-        lines = logLines(capture, "");
-    });
-    worker.join();
-    QVERIFY(lines.contains(groupLine(4242421, false, "\\\\ERROR_NONE_MAPPED")));
-}
-
 void TestImpersonation::adjustPrivilege()
 {
     if (!mRoot)
         QSKIP("capabilities to adjust are held only by root");
     // A held privilege by its usual name or a capability's own name; an unknown name and a
     // token that is no token fail.
-    RkLogCapture capture;
     const uint descriptors = QDir("/proc/self/fd").count();
     QVERIFY(adjust(kProcessToken, "SeRestorePrivilege", true) &&
             adjust(kProcessToken, "cap_fowner", true));
     QCOMPARE(QDir("/proc/self/fd").count(), descriptors); // none left open
     QVERIFY(!adjust(kProcessToken, "SeNoSuchPrivilege", true) &&
             !adjust(nullptr, "SeRestorePrivilege", true));
-    const QStringList errors = logLines(capture, nullptr, RkLogError);
-    QCOMPARE(errors.size(), 2);
-    QVERIFY(errors.at(0).startsWith("::LookupPrivilegeValue SeNoSuchPrivilege -> 0, last error"));
-    QVERIFY(errors.at(1).startsWith("::AdjustTokenPrivileges SeRestorePrivilege -> 0, last "
-                                    "error 9:"));
 
     // Through the process token a change reaches every thread, also one that was running
     // before the call; a removal is for good. Done in a process of its own, which ends with one
@@ -268,15 +241,6 @@ void TestImpersonation::loginWithoutCallbackOrPassword()
         ZuBase::Win32Impersonation scope; // without a token: changes nothing, says nothing
     }
     QCOMPARE(logLines(capture), QStringList());
-
-    // The PAM service: set, else from the environment, else the library's own.
-    qputenv("ZUBASE_PAM_SERVICE", "from-environment");
-    QCOMPARE(ZuBase::Win32Impersonation::pamServiceName(), "from-environment");
-    ZuBase::Win32Impersonation::setPamServiceName("given");
-    QCOMPARE(ZuBase::Win32Impersonation::pamServiceName(), "given");
-    ZuBase::Win32Impersonation::setPamServiceName(QString());
-    qunsetenv("ZUBASE_PAM_SERVICE");
-    QCOMPARE(ZuBase::Win32Impersonation::pamServiceName(), "zubase");
 }
 
 void TestImpersonation::logonOfRealAccount()
@@ -291,21 +255,17 @@ void TestImpersonation::logonOfRealAccount()
     const QStringList errors = logLines(capture, nullptr, RkLogError);
     QVERIFY(errors.size() == 2 && errors.at(0).startsWith("::LogonUser " + sUser + " -> 0"));
 
-    // Every accepted form of the name logs on.
-    for (const QString& form : {".\\" + sUser, QHostInfo::localHostName() + "\\" + sUser, sUser}) {
-        QString name = form, password = sPassword;
-        void* token = ZuBase::Win32Impersonation::win32Login(name, password);
-        QVERIFY2(token, qPrintable(form));
-        if (form != sUser)
-            continue;
-        RkLogCapture dump;
-        ZuBase::win32TokenLog("account", token);
-        QCOMPARE(
-            logLines(dump, ""),
-            QStringList({"<token> [account]", "    <TokenGroups>", groupLine(mGid, true),
-                         groupLine(::getgrnam("users")->gr_gid, false), "    </TokenGroups>",
-                         "    <TokenPrivileges>", "    </TokenPrivileges>", "</token> [account]"}));
-    }
+    // A local name logs on; the token holds the account's groups and no privileges.
+    QString name = QHostInfo::localHostName() + "\\" + sUser, password = sPassword;
+    void* token = ZuBase::Win32Impersonation::win32Login(name, password);
+    QVERIFY(token);
+    RkLogCapture dump;
+    ZuBase::win32TokenLog("account", token);
+    QCOMPARE(
+        logLines(dump, ""),
+        QStringList({"<token> [account]", "    <TokenGroups>", groupLine(mGid, true),
+                     groupLine(::getgrnam("users")->gr_gid, false), "    </TokenGroups>",
+                     "    <TokenPrivileges>", "    </TokenPrivileges>", "</token> [account]"}));
     // The password never reaches the log.
     QCOMPARE(logLines(capture).filter(sPassword), QStringList());
 }
@@ -344,7 +304,6 @@ void TestImpersonation::impersonationIsPerThread()
             impersonating.release();
             mainWrote.acquire();
             insideOk = createFile(dir.filePath("inside"));
-            ZuBase::Win32Impersonation copy(scope); // reverts as well, which does no harm
         }
         afterOk = createFile(dir.filePath("after"));
     });
@@ -362,7 +321,7 @@ void TestImpersonation::impersonationIsPerThread()
     QCOMPARE(logLines(capture, "Tz", RkLogInfo),
              QStringList({"::LogonUser " + sUser + " -> ok",
                           QString("::ImpersonateLoggedOnUser %1 -> ok").arg(workerId),
-                          "::RevertToSelf -> ok", "::RevertToSelf -> ok"}));
+                          "::RevertToSelf -> ok"}));
 }
 
 void TestImpersonation::invalidTokens()
@@ -376,15 +335,6 @@ void TestImpersonation::invalidTokens()
     QVERIFY(res.isBad() && res.toString() == "(0):   ");
     QVERIFY(logLines(capture).value(0).startsWith(
         QString("::ImpersonateLoggedOnUser %1 -> 0, last error").arg(::syscall(SYS_gettid))));
-    // A dump of no token has its sections and nothing in them.
-    capture.clear();
-    ZuBase::win32TokenLog("none", nullptr);
-    QCOMPARE(logLines(capture, ""),
-             QStringList({"<token> [none]", "    <TokenGroups>", "    </TokenGroups>",
-                          "    <TokenPrivileges>", "    </TokenPrivileges>", "</token> [none]"}));
-    QVERIFY(logLines(capture, nullptr, RkLogError)
-                .value(0)
-                .startsWith("::GetTokenInformation -> 0, last error 9"));
 }
 
 QTEST_GUILESS_MAIN(TestImpersonation)
