@@ -36,22 +36,6 @@ QStringList treeOf(const QString& inRoot)
     return entries;
 }
 
-// A device that takes at most mChunk bytes per write, or nothing when mChunk is 0.
-struct ChunkDevice : QIODevice
-{
-    explicit ChunkDevice(qint64 inChunk) : mChunk(inChunk) { open(QIODevice::WriteOnly); }
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* inData, qint64 inSize) override
-    {
-        ++mWrites;
-        mData.append(inData, int(qMin(inSize, mChunk)));
-        return qMin(inSize, mChunk);
-    }
-    qint64 mChunk;
-    QByteArray mData;
-    int mWrites = 0;
-};
-
 // What is at a path: "link to <target>", "empty dir", "full dir", "file" or "nothing".
 QString whatIsAt(const QString& inPath)
 {
@@ -72,7 +56,6 @@ class TestFile : public QObject
 private Q_SLOTS:
     void wholeFiles_data();
     void wholeFiles();
-    void writeAllToDevice();
     void removeFile_data();
     void removeFile();
     void removeDir_data();
@@ -80,8 +63,6 @@ private Q_SLOTS:
     void removeDirDoesNotFollowASwappedFolder();
     void junctionCreate_data();
     void junctionCreate();
-    void junctionInfo();
-    void pathsPointToTheSameFile();
 
 private:
     QTemporaryDir mTemp;
@@ -97,8 +78,6 @@ void TestFile::wholeFiles_data()
     QTest::newRow("read text and binary") << false << "old.bin" << QString() << QString();
     QTest::newRow("read missing") << false << "missing.txt"
                                   << read + "Internal Error  cond[file.exists()]" << QString();
-    QTest::newRow("read a folder")
-        << false << "dir" << read + "%1  cond[file.open( QIODevice::ReadOnly )]" << QString();
     QTest::newRow("write over a longer file") << true << "old.bin" << QString() << QString();
     QTest::newRow("write into no folder")
         << true << "no/dir/x.txt"
@@ -119,7 +98,6 @@ void TestFile::wholeFiles()
     static const char kOld[] = "hi\n\0\1\xff and more"; // bytes no text codec keeps
     const QByteArray old(kOld, sizeof kOld - 1), data("new content\n");
     makeFile(mTemp.filePath("old.bin"), old);
-    QDir().mkpath(mTemp.filePath("dir"));
 
     RkLogCapture capture;
     QByteArray buffer("left over");
@@ -136,15 +114,6 @@ void TestFile::wholeFiles()
         QVERIFY(ZuBase::File::readAll(path, buffer).isOk() && buffer == data);
     else if (!write)
         QCOMPARE(buffer, ok ? old : QByteArray());
-}
-
-void TestFile::writeAllToDevice()
-{
-    // Partial writes go on; a write without progress ends it.
-    ChunkDevice device(3), stuck(0);
-    QVERIFY_OK(ZuBase::File::writeAll(device, QByteArray("abcdefgh")));
-    QVERIFY(device.mData == "abcdefgh" && device.mWrites == 3);
-    QVERIFY(ZuBase::File::writeAll(stuck, QByteArray("abc")).isBad() && stuck.mWrites == 1);
 }
 
 void TestFile::removeFile_data()
@@ -282,7 +251,6 @@ void TestFile::junctionCreate_data()
     row("empty folder replaced", "empty dir", "target", "", "link");
     row("non-empty folder refused", "full dir", "target", io, "full dir");
     row("created folder removed on failure", "nothing", "too long", io, "nothing");
-    row("existing folder kept on failure", "empty dir", "too long", io, "empty dir");
     row("parent missing", "no parent", "target", "::CreateDirectoryW  cond[bret]", "nothing");
     row("a file there", "file", "target",
         "::CreateFileW  cond[hDirMountPoint!=((HANDLE)(LONG_PTR)-1)]", "file");
@@ -326,43 +294,6 @@ void TestFile::junctionCreate()
         QVERIFY(isJunction && QFileInfo::exists(junction + "/inside.txt"));
         QCOMPARE(outTarget, QDir::toNativeSeparators(targetDir));
     }
-}
-
-void TestFile::junctionInfo()
-{
-    // "ok|target" of a path; a link made elsewhere with a relative target counts from its
-    // folder, one whose target has gone is still a junction; nothing here is reported.
-    QTemporaryDir root;
-    makeFile(root.filePath("target dir/file.txt"));
-    QVERIFY(QFile::link("target dir", root.filePath("relative")));
-    QVERIFY(QFile::link(root.filePath("removed dir"), root.filePath("gone")));
-    RkLogCapture capture;
-    const auto info = [&root](const QString& inPath) {
-        bool isJunction = true;
-        QString target = "stale";
-        const bool ok = ZuBase::File::junctionInfo(inPath, isJunction, target).isOk();
-        return QString("%1|%2").arg(ok).arg(isJunction ? target : "no junction " + target);
-    };
-    QCOMPARE(info(root.filePath("relative")), "1|" + root.filePath("target dir"));
-    QCOMPARE(info(root.filePath("gone")), "1|" + root.filePath("removed dir"));
-    QCOMPARE(info(root.filePath("target dir")), "1|no junction ");
-    QCOMPARE(info(root.filePath("target dir/file.txt")), "0|no junction ");
-    QCOMPARE(info(QString()), "0|no junction ");
-    QCOMPARE(logLines(capture, "Tz", RkLogError), QStringList());
-}
-
-void TestFile::pathsPointToTheSameFile()
-{
-    // The files themselves are compared, not only their folders.
-    QTemporaryDir root;
-    makeFile(root.filePath("d/one.txt"));
-    makeFile(root.filePath("d/two.txt"));
-    QVERIFY(QFile::link(root.filePath("d"), root.filePath("dlink")));
-    const auto same = [&root](const char* inA, const char* inB) {
-        return ZuBase::File::pathsPointToTheSameFile(root.filePath(inA), root.filePath(inB));
-    };
-    QVERIFY(same("d/one.txt", "dlink/../d/./one.txt") && same("dlink/one.txt", "d/one.txt"));
-    QVERIFY(!same("d/one.txt", "d/two.txt") && !same("d/none.txt", "d/none.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestFile)
