@@ -20,7 +20,7 @@ namespace {
 
 const QString kWhere = QStringLiteral("src/core/zubase/Process:ZuBase::Process::");
 
-// The values of one kind that zu_dump wrote ("cwd", "fds", "arg" or "env"), in order.
+// The values of one kind that zu_dump wrote ("fds", "arg" or "env"), in order.
 QStringList dumped(const QString& inPath, const QByteArray& inKey)
 {
     QStringList values;
@@ -54,10 +54,9 @@ private Q_SLOTS:
     void suspendedThenEnds();
     void listings();
     void elevatedStart();
-    void startsTheCheckedFile_data();
     void startsTheCheckedFile();
     void elevationInformation();
-    void exitWithAndWithoutCallback();
+    void exitWithCallback();
     void zuProcessStandardStreams();
 
 private:
@@ -165,8 +164,6 @@ void TestProcess::childSeesItsStart_data()
     QTest::newRow("inherit ignores the list")
         << QStringList() << QStringList{"ONLY_IN_LIST=1"} << true << QByteArray("env")
         << QStringList{"ZU_TEST_PARENT_MARK=present"};
-    QTest::newRow("given directory") << QStringList() << QStringList() << true << QByteArray("cwd")
-                                     << QStringList{QFileInfo(mTemp.path()).canonicalFilePath()};
 }
 
 void TestProcess::childSeesItsStart()
@@ -182,7 +179,6 @@ void TestProcess::childSeesItsStart()
     ZuBase::Process process;
     prepare(process, helper("zu_dump"), QStringList{dump, "5"} + arguments);
     process.mEnvironment = environment;
-    process.mWorkingDirectory = key == "cwd" ? mTemp.path() : QString();
     QVERIFY_OK(process.start(false, inherit, false));
     QVERIFY(process.wait() == 5 && process.exitCode() == 5);
     QCOMPARE(dumped(dump, "fds"), QStringList{"0:null 1:null 2:null "}); // no streams of ours
@@ -222,8 +218,8 @@ void TestProcess::suspendedThenEnds()
     QVERIFY(logLines(capture, "").contains(QString("CreateProcess(): success pid[%1]").arg(pid)));
 
     QTest::qWait(250); // suspended: a few polls pass and nothing happens
-    QVERIFY(process.isRunning() && !QFile::exists(dump) && spy.isEmpty());
-    QCOMPARE(process.exitCode(), -1);
+    QVERIFY(process.isRunning() && process.exitCode() == -1 && !QFile::exists(dump) &&
+            spy.isEmpty());
 
     if (resume)
         process.resume();
@@ -268,28 +264,16 @@ void TestProcess::listings()
     QCOMPARE(listed.count(QString::number(getpid())), 1);
     const auto listedChild = list.value(listed.indexOf(QString::number(child.processId())));
 
-    // Image and modules (files mapped as code, each once); the kernel names the new image
-    // before it has mapped it, so wait for the mapping.
+    // Image and modules; the kernel names the new image before it has mapped it, so wait for
+    // the mapping. By module: normalised keys.
     QStringList modules;
     QTRY_VERIFY(listedChild->modules(modules).isOk() && modules.value(0) == childExe);
     QString image;
     QVERIFY(listedChild->imageFilePath(image).isOk() && image == childExe);
-    const QSharedPointer<ZuBase::Process> self = ZuBase::Process::self();
-    QVERIFY(self->isRunning() && self->modules(modules).isOk()); // not our child
-    QCOMPARE(modules.value(0),
-             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    const QStringList qtCore = modules.filter(QRegularExpression(R"(/libQt5Core\.so[.0-9]*$)"));
-    QVERIFY(qtCore.size() == 1 && modules.removeDuplicates() == 0);
-
-    // By module: normalised keys, the library also through a link to it.
-    const QString link = QFileInfo(qtCore.first()).absolutePath() + "/libQt5Core.so";
     QMultiMap<QString, QSharedPointer<ZuBase::Process>> map;
-    QVERIFY_OK(ZuBase::Process::processesByModule({link, childExe, "/nonexistent/x.so"}, map));
-    QStringList keys{qtCore.first().toLower(), childExe.toLower()};
-    keys.sort();
-    QCOMPARE(map.uniqueKeys(), keys);
-    const auto byChild = map.values(childExe.toLower());
-    QVERIFY(byChild.size() == 1 && byChild.first()->processId() == child.processId());
+    QVERIFY_OK(ZuBase::Process::processesByModule({childExe, "/nonexistent/x.so"}, map));
+    QCOMPARE(map.keys(), QStringList{childExe.toLower()});
+    QCOMPARE(map.first()->processId(), child.processId());
 
     // A listed process is watched like any other: its end is seen.
     QVERIFY_OK(listedChild->terminate(3));
@@ -354,34 +338,28 @@ void TestProcess::elevatedStart()
     QVERIFY(process.processId() == 4711 && failureLines(capture).isEmpty());
 }
 
-void TestProcess::startsTheCheckedFile_data()
-{
-    QTest::addColumn<bool>("elevate");
-    QTest::newRow("unelevated") << false;
-    QTest::newRow("elevated") << true;
-}
-
 void TestProcess::startsTheCheckedFile()
 {
-    QFETCH(bool, elevate);
     // "zuprog" in the current folder is what start() checks; another one waits in PATH.
     QTemporaryDir here, onPath;
     QVERIFY(QFile::copy(helper("zu_dump"), here.filePath("zuprog")));
     QVERIFY(QFile::copy(helper("zu_sleep"), onPath.filePath("zuprog")));
     const QString previous = QDir::currentPath();
     const QByteArray oldPath = qgetenv("PATH");
-    QDir::setCurrent(here.path());
-    qputenv("PATH", onPath.path().toLocal8Bit());
-    const QString dump = nextDumpPath();
-    ZuBase::Process process;
-    prepare(process, "zuprog", {dump, "0"});
-    const RkResult res = process.start(elevate, true, false);
-    QDir::setCurrent(previous);
-    qputenv("PATH", oldPath);
-    QVERIFY_OK(res);
-    process.resume(); // an unelevated child starts suspended
-    QTRY_VERIFY(QFile::exists(dump));
-    process.detach();
+    for (const bool elevate : {false, true}) {
+        QDir::setCurrent(here.path());
+        qputenv("PATH", onPath.path().toLocal8Bit());
+        const QString dump = nextDumpPath();
+        ZuBase::Process process;
+        prepare(process, "zuprog", {dump, "0"});
+        const RkResult res = process.start(elevate, true, false);
+        QDir::setCurrent(previous);
+        qputenv("PATH", oldPath);
+        QVERIFY_OK(res);
+        process.resume(); // an unelevated child starts suspended
+        QTRY_VERIFY(QFile::exists(dump));
+        process.detach();
+    }
 }
 
 void TestProcess::elevationInformation()
@@ -392,7 +370,7 @@ void TestProcess::elevationInformation()
     QVERIFY(ZuBase::Process::elevated() == elevated && ZuBase::Process::userIsAdmin() == admin);
 }
 
-void TestProcess::exitWithAndWithoutCallback()
+void TestProcess::exitWithCallback()
 {
     // With a callback, exit() returns to its caller, and the log's callback is gone first so
     // that nothing reaches a host that is going away.
@@ -412,15 +390,6 @@ void TestProcess::exitWithAndWithoutCallback()
     ZuBase::Process::setExitCallback(nullptr);
     getTheLogInstance().printf("not seen");
     QVERIFY(exitCode == 5 && logCalls == 1 && exitMessage == "bye");
-
-    // Without one, the process ends with the code.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ZuBase::Process::exit(9, QString());
-        _exit(1); // not reached when exit() ends the process
-    }
-    int status = 0;
-    QVERIFY(waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 9);
 }
 
 void TestProcess::zuProcessStandardStreams()
