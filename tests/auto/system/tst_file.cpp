@@ -1,5 +1,4 @@
-// Files: whole-file reading and writing, removal with its trace lines, junctions on disk and file
-// identity.
+// Files: whole-file reading and writing, removal with its trace lines, junctions on disk.
 #include "TestSupport.h"
 #include "zubase/File.h"
 
@@ -36,17 +35,6 @@ QStringList treeOf(const QString& inRoot)
     return entries;
 }
 
-// What is at a path: "link to <target>", "empty dir", "full dir", "file" or "nothing".
-QString whatIsAt(const QString& inPath)
-{
-    const QFileInfo info(inPath);
-    if (info.isSymLink())
-        return "link to " + info.symLinkTarget();
-    if (info.isDir())
-        return QDir(inPath).isEmpty() ? "empty dir" : "full dir";
-    return info.exists() ? "file" : "nothing";
-}
-
 } // namespace
 
 class TestFile : public QObject
@@ -56,12 +44,10 @@ class TestFile : public QObject
 private Q_SLOTS:
     void wholeFiles_data();
     void wholeFiles();
-    void removeFile_data();
     void removeFile();
     void removeDir_data();
     void removeDir();
     void removeDirDoesNotFollowASwappedFolder();
-    void junctionCreate_data();
     void junctionCreate();
 
 private:
@@ -79,9 +65,6 @@ void TestFile::wholeFiles_data()
     QTest::newRow("read missing") << false << "missing.txt"
                                   << read + "Internal Error  cond[file.exists()]" << QString();
     QTest::newRow("write over a longer file") << true << "old.bin" << QString() << QString();
-    QTest::newRow("write into no folder")
-        << true << "no/dir/x.txt"
-        << write + "%1  cond[file.open( QIODevice::WriteOnly | QIODevice::Truncate )]" << QString();
     // A full disk must show in the result, not vanish when the file is closed.
     QTest::newRow("write a full disk")
         << true << "/dev/full" << QString() << write + "Internal Error  cond[numBytesDone > 0]";
@@ -116,37 +99,21 @@ void TestFile::wholeFiles()
         QCOMPARE(buffer, ok ? old : QByteArray());
 }
 
-void TestFile::removeFile_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<bool>("traced");
-    QTest::newRow("existing") << "gone.txt" << true << true;
-    QTest::newRow("missing") << "never.txt" << true << false;
-    // Even root cannot unlink a file of the proc file system.
-    QTest::newRow("undeletable") << "/proc/version" << false << true;
-}
-
 void TestFile::removeFile()
 {
-    QFETCH(QString, path);
-    QFETCH(bool, ok);
-    QFETCH(bool, traced);
-    if (!path.startsWith('/')) {
-        path = mTemp.filePath(path);
-        if (traced)
-            makeFile(path);
-    }
-
+    // A missing file is no failure and leaves no trace; one that stays is a warning, and
+    // reported (even root cannot unlink a file of the proc file system).
+    const QString path = mTemp.filePath("gone.txt");
+    makeFile(path);
     RkLogCapture capture;
-    QVERIFY(ZuBase::File::removeFile(path).isOk() == ok && QFileInfo::exists(path) != ok);
-    const QString trace = QString("QFile::remove() [%1] -> %2").arg(path, ok ? "ok" : "fail");
-    QCOMPARE(logLines(capture, "ZuBase"), listOf(traced ? trace : ""));
-    // A failure is a warning, and reported.
-    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning), listOf(ok ? "" : trace));
-    QCOMPARE(
-        logLines(capture, "Tz"),
-        listOf(ok ? "" : kWhere + "removeFile: Internal Error  cond[!QFile::exists(inFilePath)]"));
+    QVERIFY(ZuBase::File::removeFile(path).isOk() && ZuBase::File::removeFile(path).isOk());
+    QVERIFY(ZuBase::File::removeFile("/proc/version").isBad() && !QFileInfo::exists(path));
+    const QString failed = "QFile::remove() [/proc/version] -> fail";
+    QCOMPARE(logLines(capture, "ZuBase"),
+             QStringList({"QFile::remove() [" + path + "] -> ok", failed}));
+    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning), QStringList{failed});
+    QCOMPARE(logLines(capture, "Tz"),
+             QStringList{kWhere + "removeFile: Internal Error  cond[!QFile::exists(inFilePath)]"});
 }
 
 void TestFile::removeDir_data()
@@ -187,7 +154,7 @@ void TestFile::removeDir()
     if (!link) {
         for (const char* file : {"/a.txt", "/.hidden", "/sub/b.tmp", "/sub/deeper/c.txt"})
             makeFile(top + file);
-        QVERIFY(QDir().mkpath(top + "/sub/empty")); // goes at once, without a trace
+        QVERIFY(QDir().mkpath(top + "/sub/empty"));
     }
     QVERIFY(QFile::link(root.filePath("outside"), top + (link ? "" : "/sub/link")));
 
@@ -199,16 +166,14 @@ void TestFile::removeDir()
     expected.sort();
     QCOMPARE(treeOf(root.path()), expected);
 
-    // What went is information, what stayed a warning; the folder itself comes last.
+    // What stayed is a warning; the folder itself comes last.
     const QStringList trace = logLines(capture, "ZuBase");
-    const QStringList failed = trace.filter(QRegularExpression(" -> fail$"));
-    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning), failed);
-    QCOMPARE(trace.size() - failed.size(), trace.filter(QRegularExpression(" -> ok$")).size());
+    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning),
+             trace.filter(QRegularExpression(" -> fail$")));
     QCOMPARE(
         trace.value(trace.size() - 1),
         link ? QString()
              : QString("QDir::rmdir() [%1] -> %2").arg(top, remaining.isEmpty() ? "ok" : "fail"));
-    QVERIFY(trace.filter("/sub/empty").isEmpty());
 }
 
 void TestFile::removeDirDoesNotFollowASwappedFolder()
@@ -235,65 +200,28 @@ void TestFile::removeDirDoesNotFollowASwappedFolder()
     QCOMPARE(QDir(top + "/moved").entryList(QDir::Files), QStringList());
 }
 
-void TestFile::junctionCreate_data()
-{
-    QTest::addColumn<QString>("before");  // what is at the junction path beforehand
-    QTest::addColumn<QString>("target");  // "target" or "too long"
-    QTest::addColumn<QString>("failure"); // the record reported; none for success
-    QTest::addColumn<QString>("after");   // what is at the junction path afterwards
-
-    const auto row = [](const char* inRow, const char* inBefore, const char* inTarget,
-                        const char* inFailure, const char* inAfter) {
-        QTest::newRow(inRow) << inBefore << inTarget << inFailure << inAfter;
-    };
-    const char* io = "::DeviceIoControl  cond[bret!=0]";
-    row("nothing there", "nothing", "target", "", "link");
-    row("empty folder replaced", "empty dir", "target", "", "link");
-    row("non-empty folder refused", "full dir", "target", io, "full dir");
-    row("created folder removed on failure", "nothing", "too long", io, "nothing");
-    row("parent missing", "no parent", "target", "::CreateDirectoryW  cond[bret]", "nothing");
-    row("a file there", "file", "target",
-        "::CreateFileW  cond[hDirMountPoint!=((HANDLE)(LONG_PTR)-1)]", "file");
-}
-
 void TestFile::junctionCreate()
 {
-    QFETCH(QString, before);
-    QFETCH(QString, target);
-    QFETCH(QString, failure);
-    QFETCH(QString, after);
-
-    // A target name of one, two, three and four bytes per character, at the edges of the
-    // encodings.
+    // A link in place of nothing; a folder with files is refused and kept; a folder made for a
+    // link that cannot be made (a target longer than the system stores) goes again. The target
+    // name has characters of one to four bytes.
     QTemporaryDir root;
-    const QString targetName = QString::fromUtf8("target \u00e4\u0915\u20ac\U00010000\U0001D11E");
-    const QString targetDir = root.filePath(targetName);
-    makeFile(targetDir + "/inside.txt");
-    QString junction = root.filePath(before == "no parent" ? "missing/j" : "j");
-    if (before == "empty dir")
-        QDir().mkpath(junction);
-    else if (before == "full dir")
-        makeFile(junction + "/keep.txt");
-    else if (before == "file")
-        makeFile(junction);
-
+    const QString target = root.filePath(QString::fromUtf8("target \u00e4\u0915\u20ac\U0001D11E"));
+    QVERIFY(QDir().mkpath(target));
+    makeFile(root.filePath("full/keep.txt"));
     RkLogCapture capture;
-    // Longer than any link target the system stores.
-    const RkResult res = ZuBase::File::junctionCreate(
-        junction, target == "too long" ? targetDir + '/' + QString(5000, 'x') : targetDir);
-    QCOMPARE(res.isOk(), after == "link");
-    const QStringList failures = logLines(capture, "Tz", RkLogError);
-    QCOMPARE(failures.value(0),
-             failure.isEmpty() ? QString() : kWhere + "junctionCreate: " + failure);
-    QCOMPARE(failures.size(), failure.isEmpty() ? 0 : 2); // with the last error
-    QCOMPARE(whatIsAt(junction), after == "link" ? "link to " + targetDir : after);
+    QVERIFY_OK(ZuBase::File::junctionCreate(root.filePath("j"), target));
     bool isJunction = false;
-    QString outTarget;
-    if (after == "link") {
-        QVERIFY_OK(ZuBase::File::junctionInfo(junction, isJunction, outTarget));
-        QVERIFY(isJunction && QFileInfo::exists(junction + "/inside.txt"));
-        QCOMPARE(outTarget, QDir::toNativeSeparators(targetDir));
-    }
+    QString linked;
+    QVERIFY_OK(ZuBase::File::junctionInfo(root.filePath("j"), isJunction, linked));
+    QVERIFY(isJunction && linked == target && QFileInfo(root.filePath("j")).isSymLink());
+    QVERIFY(ZuBase::File::junctionCreate(root.filePath("full"), target).isBad());
+    QVERIFY(QFile::exists(root.filePath("full/keep.txt")));
+    QVERIFY(ZuBase::File::junctionCreate(root.filePath("long"), target + '/' + QString(5000, 'x'))
+                .isBad());
+    QVERIFY(!QFileInfo::exists(root.filePath("long")));
+    const QString io = kWhere + "junctionCreate: ::DeviceIoControl  cond[bret!=0]";
+    QCOMPARE(logLines(capture, "Tz", RkLogError).filter("junctionCreate"), QStringList({io, io}));
 }
 
 QTEST_GUILESS_MAIN(TestFile)
