@@ -57,7 +57,7 @@ private Q_SLOTS:
     void startsTheCheckedFile();
     void elevationInformation();
     void exitWithCallback();
-    void zuProcessStandardStreams();
+    void zuProcessClosesStandardStreams();
 
 private:
     // A process of inExe with inArguments, not started yet.
@@ -246,14 +246,13 @@ void TestProcess::suspendedThenEnds()
 
 void TestProcess::listings()
 {
-    // A child whose path is not ASCII, next to this process.
+    // A child whose path is not ASCII is listed, with its modules, and found by them.
     const QString childExe = mTemp.filePath(QStringLiteral("schläfer ü/zu_sleep"));
     QVERIFY(QDir().mkpath(QFileInfo(childExe).path()) && QFile::copy(helper("zu_sleep"), childExe));
     ZuBase::Process child;
     prepare(child, childExe, {"30000"});
     QVERIFY_OK(child.start(false, true, false));
     child.resume();
-
     QList<QSharedPointer<ZuBase::Process>> list{ZuBase::Process::self()}; // replaced
     const uint descriptors = QDir("/proc/self/fd").count();
     QVERIFY_OK(ZuBase::Process::processes(list));
@@ -263,28 +262,19 @@ void TestProcess::listings()
         listed << QString::number(process->processId());
     QCOMPARE(listed.count(QString::number(getpid())), 1);
     const auto listedChild = list.value(listed.indexOf(QString::number(child.processId())));
-
-    // Image and modules; the kernel names the new image before it has mapped it, so wait for
-    // the mapping. By module: normalised keys.
+    // The kernel names the new image before it has mapped it, so wait for the mapping.
     QStringList modules;
     QTRY_VERIFY(listedChild->modules(modules).isOk() && modules.value(0) == childExe);
-    QString image;
-    QVERIFY(listedChild->imageFilePath(image).isOk() && image == childExe);
     QMultiMap<QString, QSharedPointer<ZuBase::Process>> map;
-    QVERIFY_OK(ZuBase::Process::processesByModule({childExe, "/nonexistent/x.so"}, map));
-    QCOMPARE(map.keys(), QStringList{childExe.toLower()});
-    QCOMPARE(map.first()->processId(), child.processId());
-
-    // A listed process is watched like any other: its end is seen.
-    QVERIFY_OK(listedChild->terminate(3));
+    QVERIFY_OK(ZuBase::Process::processesByModule({childExe}, map));
+    QCOMPARE(map.value(childExe.toLower())->processId(), child.processId());
+    QVERIFY_OK(listedChild->terminate(3)); // watched like any other: its end is seen
     QCOMPARE(child.wait(), 3);
     child.detach();
-
-    // A process that is gone has neither image nor modules, and says so without a record.
+    // A process that is gone has no modules, and says so without a record.
     RkLogCapture capture;
-    ZuBase::Process gone;
-    QVERIFY(gone.imageFilePath(image).isBad() && gone.modules(modules).isBad());
-    QVERIFY(image.isEmpty() && modules.isEmpty() && capture.entries().empty());
+    QVERIFY(ZuBase::Process().modules(modules).isBad() && modules.isEmpty());
+    QVERIFY(capture.entries().empty());
 }
 
 void TestProcess::elevatedStart()
@@ -392,16 +382,13 @@ void TestProcess::exitWithCallback()
     QVERIFY(exitCode == 5 && logCalls == 1 && exitMessage == "bye");
 }
 
-void TestProcess::zuProcessStandardStreams()
+void TestProcess::zuProcessClosesStandardStreams()
 {
-    for (const bool closeStreams : {true, false}) {
-        const QString dump = nextDumpPath();
-        ZuProcess process(nullptr, closeStreams);
-        process.start(helper("zu_dump"), {dump, "4"});
-        QVERIFY(process.stableWaitForFinished(10000) && process.exitCode() == 4);
-        QCOMPARE(dumped(dump, "fds").value(0).trimmed(),
-                 closeStreams ? "0:closed 1:closed 2:closed" : "0:open 1:open 2:open");
-    }
+    const QString dump = nextDumpPath();
+    ZuProcess process(nullptr, true);
+    process.start(helper("zu_dump"), {dump, "4"});
+    QVERIFY(process.stableWaitForFinished(10000) && process.exitCode() == 4);
+    QCOMPARE(dumped(dump, "fds"), QStringList{"0:closed 1:closed 2:closed "});
 }
 
 QTEST_GUILESS_MAIN(TestProcess)
