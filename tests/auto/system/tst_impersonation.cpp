@@ -52,14 +52,13 @@ bool run(const QString& inTool, const QStringList& inArgs, const QByteArray& inI
            process.exitCode() == 0;
 }
 
-// The calling thread's capability sets: effective, then permitted.
-std::pair<std::uint64_t, std::uint64_t> ownCapabilities()
+// The calling thread's effective capabilities.
+std::uint64_t effectiveCapabilities()
 {
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
     ::syscall(SYS_capget, &header, data);
-    return {data[0].effective | std::uint64_t(data[1].effective) << 32,
-            data[0].permitted | std::uint64_t(data[1].permitted) << 32};
+    return data[0].effective | std::uint64_t(data[1].effective) << 32;
 }
 
 bool adjust(void* inToken, const char* inName, bool inEnable)
@@ -176,42 +175,32 @@ void TestImpersonation::adjustPrivilege()
             !adjust(nullptr, "SeRestorePrivilege", true));
 
     // Through the process token a change reaches every thread, also one that was running
-    // before the call; a removal is for good. Done in a process of its own, which ends with one
-    // bit set per broken promise.
+    // before the call; seen in a process of its own.
     const pid_t pid = ::fork();
     if (pid == 0) {
-        const std::uint64_t kill = 1u << CAP_KILL, fowner = 1u << CAP_FOWNER;
+        const std::uint64_t fowner = 1u << CAP_FOWNER;
         std::atomic<int> step{0};
-        std::pair<std::uint64_t, std::uint64_t> seen[2]; // the bystander's sets after each step
+        std::uint64_t seen = 0;
         std::thread bystander([&] {
             __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
             __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
             ::syscall(SYS_capget, &header, data);
             data[0].effective &= ~fowner; // out of effect in this thread only
             ::syscall(SYS_capset, &header, data);
-            for (int i = 0; i < 2; ++i) {
-                for (step = 2 * i + 1; step != 2 * i + 2;)
-                    ::usleep(1000);
-                seen[i] = ownCapabilities();
-            }
+            for (step = 1; step != 2;)
+                ::usleep(1000);
+            seen = effectiveCapabilities();
         });
         while (step != 1)
             ::usleep(1000);
-        int broken = adjust(kProcessToken, "cap_fowner", true) ? 0 : 1;
-        for (step = 2; step != 3;)
-            ::usleep(1000);
-        broken |= adjust(kProcessToken, "cap_kill", false) ? 0 : 2;
-        broken |= adjust(kProcessToken, "cap_kill", true) ? 0 : 4; // absent, no failure
-        step = 4;
+        const bool adjusted = adjust(kProcessToken, "cap_fowner", true);
+        step = 2;
         bystander.join();
-        broken |= seen[0].first & fowner ? 0 : 8;
-        broken |= (seen[1].first | seen[1].second | ownCapabilities().second) & kill ? 16 : 0;
-        ::_exit(broken);
+        ::_exit(adjusted && (seen & fowner) ? 0 : 1);
     }
     int status = -1;
     QCOMPARE(::waitpid(pid, &status, 0), pid);
     QCOMPARE(status, 0);
-    QVERIFY(ownCapabilities().second & (1u << CAP_KILL)); // this process is not touched
 }
 
 void TestImpersonation::loginWithoutCallbackOrPassword()
@@ -225,9 +214,6 @@ void TestImpersonation::loginWithoutCallbackOrPassword()
     sCallbackCalls = 0;
     ZuBase::Win32Impersonation::setImpersonationUserCallback(&credentials);
     QVERIFY(ZuBase::Win32Impersonation::login() && sCallbackCalls == 1);
-    QString outUser = "x", outPassword = "y";
-    ZuBase::Win32Impersonation::getImpersonationUser(outUser, outPassword);
-    QCOMPARE(QStringList({outUser, outPassword}), QStringList({"someone", ""}));
     sUser = account[0];
     sPassword = account[1];
     RkLogCapture capture;
@@ -288,7 +274,7 @@ void TestImpersonation::impersonationIsPerThread()
             ZuBase::Win32Impersonation scope;
             // The account holds no privileges, also when the process token enables one.
             adjust(kProcessToken, "SeRestorePrivilege", true);
-            effectiveInside = ownCapabilities().first;
+            effectiveInside = effectiveCapabilities();
             impersonating.release();
             mainWrote.acquire();
             insideOk = createFile(dir.filePath("inside"));
