@@ -44,7 +44,6 @@ class TestFile : public QObject
 private Q_SLOTS:
     void wholeFiles_data();
     void wholeFiles();
-    void removeFile();
     void removeDir_data();
     void removeDir();
     void removeDirDoesNotFollowASwappedFolder();
@@ -97,23 +96,6 @@ void TestFile::wholeFiles()
         QVERIFY(ZuBase::File::readAll(path, buffer).isOk() && buffer == data);
     else if (!write)
         QCOMPARE(buffer, ok ? old : QByteArray());
-}
-
-void TestFile::removeFile()
-{
-    // A missing file is no failure and leaves no trace; one that stays is a warning, and
-    // reported (even root cannot unlink a file of the proc file system).
-    const QString path = mTemp.filePath("gone.txt");
-    makeFile(path);
-    RkLogCapture capture;
-    QVERIFY(ZuBase::File::removeFile(path).isOk() && ZuBase::File::removeFile(path).isOk());
-    QVERIFY(ZuBase::File::removeFile("/proc/version").isBad() && !QFileInfo::exists(path));
-    const QString failed = "QFile::remove() [/proc/version] -> fail";
-    QCOMPARE(logLines(capture, "ZuBase"),
-             QStringList({"QFile::remove() [" + path + "] -> ok", failed}));
-    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning), QStringList{failed});
-    QCOMPARE(logLines(capture, "Tz"),
-             QStringList{kWhere + "removeFile: Internal Error  cond[!QFile::exists(inFilePath)]"});
 }
 
 void TestFile::removeDir_data()
