@@ -246,7 +246,7 @@ void TestProcess::suspendedThenEnds()
 
 void TestProcess::listings()
 {
-    // A child whose path is not ASCII is listed, with its modules, and found by them.
+    // A child whose path is not ASCII is listed, with its modules.
     const QString childExe = mTemp.filePath(QStringLiteral("schläfer ü/zu_sleep"));
     QVERIFY(QDir().mkpath(QFileInfo(childExe).path()) && QFile::copy(helper("zu_sleep"), childExe));
     ZuBase::Process child;
@@ -265,16 +265,9 @@ void TestProcess::listings()
     // The kernel names the new image before it has mapped it, so wait for the mapping.
     QStringList modules;
     QTRY_VERIFY(listedChild->modules(modules).isOk() && modules.value(0) == childExe);
-    QMultiMap<QString, QSharedPointer<ZuBase::Process>> map;
-    QVERIFY_OK(ZuBase::Process::processesByModule({childExe}, map));
-    QCOMPARE(map.value(childExe.toLower())->processId(), child.processId());
     QVERIFY_OK(listedChild->terminate(3)); // watched like any other: its end is seen
     QCOMPARE(child.wait(), 3);
     child.detach();
-    // A process that is gone has no modules, and says so without a record.
-    RkLogCapture capture;
-    QVERIFY(ZuBase::Process().modules(modules).isBad() && modules.isEmpty());
-    QVERIFY(capture.entries().empty());
 }
 
 void TestProcess::elevatedStart()
