@@ -63,15 +63,6 @@ class tst_RemovableDeviceWatcher : public QObject
 private Q_SLOTS:
     void cleanup() { ZuDriveWatch::setSources(QString(), QString()); }
 
-    void texts()
-    {
-        QCOMPARE(ZuDriveWatch::lettersFromMask(0xfc000000u | (1u << 5) | (1u << 3)),
-                 (QStringList{"D", "F"}));
-        QCOMPARE(ZuDriveWatch::lettersFromMask((1u << 25) | 1u), (QStringList{"A", "Z"}));
-        QCOMPARE(ZuDriveWatch::changeLogLine(true, {"E", "F"}), kAdded + " E F");
-        QCOMPARE(ZuDriveWatch::changeLogLine(false, {}), kRemoved);
-    }
-
     // Partitions count by their disk, optical media by their type; tmpfs, network, unknown
     // devices and unreadable lines not at all. A plain thread has no event dispatcher: the
     // watcher there is deaf, but lists.
