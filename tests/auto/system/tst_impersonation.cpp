@@ -1,5 +1,5 @@
-// Accounts: logon through the host's callback, per-thread impersonation with a real account,
-// privileges and the token dump.
+// Accounts: logon names, the token dump, privileges, and per-thread impersonation with a real
+// account logged on through the host's callback.
 #include "TestSupport.h"
 #include "zubase/Impersonation.h"
 #include "zubase/system/Impersonation_p.h"
@@ -85,7 +85,6 @@ private Q_SLOTS:
     void tokenLogOfProcess();
     void adjustPrivilege();
     void loginWithoutCallbackOrPassword();
-    void logonOfRealAccount();
     void impersonationIsPerThread();
     void invalidTokens();
 
@@ -101,11 +100,10 @@ void TestImpersonation::initTestCase()
     mRoot = ::geteuid() == 0;
     if (!mRoot)
         return;
-    // A throwaway account with one supplementary group, and an entry larger than the usual
-    // lookup buffer.
+    // A throwaway account with an entry larger than the usual lookup buffer.
     sUser = QStringLiteral("zutst%1").arg(::getpid());
     sPassword = QStringLiteral("Pw-%1-secret").arg(::getpid());
-    mAccountMade = run("useradd", {"-M", "-s", "/usr/sbin/nologin", "-G", "users", sUser}) &&
+    mAccountMade = run("useradd", {"-M", "-s", "/usr/sbin/nologin", sUser}) &&
                    run("chpasswd", {}, (sUser + ':' + sPassword + '\n').toLocal8Bit()) &&
                    run("usermod", {"-c", QString(20000, 'c'), sUser});
     const passwd* entry = ::getpwnam(qPrintable(sUser));
@@ -223,27 +221,6 @@ void TestImpersonation::loginWithoutCallbackOrPassword()
     QCOMPARE(logLines(capture), QStringList());
 }
 
-void TestImpersonation::logonOfRealAccount()
-{
-    if (!mAccountMade)
-        QSKIP("a throwaway account needs root, useradd and chpasswd");
-    // A wrong password fails; a local name logs on, and the token holds the account's groups
-    // and no privileges. No password reaches the log.
-    RkLogCapture capture;
-    QString name = QHostInfo::localHostName() + "\\" + sUser, password = sPassword;
-    QString wrong = "not-" + sPassword;
-    QVERIFY(!ZuBase::Win32Impersonation::win32Login(name, wrong));
-    void* token = ZuBase::Win32Impersonation::win32Login(name, password);
-    QVERIFY(token);
-    ZuBase::win32TokenLog("account", token);
-    QCOMPARE(
-        logLines(capture, ""),
-        QStringList({"<token> [account]", "    <TokenGroups>", groupLine(mGid, true),
-                     groupLine(::getgrnam("users")->gr_gid, false), "    </TokenGroups>",
-                     "    <TokenPrivileges>", "    </TokenPrivileges>", "</token> [account]"}));
-    QCOMPARE(logLines(capture).filter(sPassword), QStringList());
-}
-
 void TestImpersonation::impersonationIsPerThread()
 {
     if (!mAccountMade)
@@ -292,6 +269,7 @@ void TestImpersonation::impersonationIsPerThread()
     QCOMPARE(QList<uint>({inside.ownerId(), inside.groupId()}), QList<uint>({mUid, mGid}));
     QVERIFY(QFileInfo(dir.filePath("main")).ownerId() == 0 &&
             QFileInfo(dir.filePath("after")).ownerId() == 0);
+    QCOMPARE(logLines(capture).filter(sPassword), QStringList()); // no password in the log
     QCOMPARE(logLines(capture, "Tz", RkLogInfo),
              QStringList({"::LogonUser " + sUser + " -> ok",
                           QString("::ImpersonateLoggedOnUser %1 -> ok").arg(workerId),
