@@ -172,6 +172,8 @@ void TestPipe::oneInstanceAndReadOnlyClient()
 {
     Ends ends, second(ends.name);
     QVERIFY_OK(ends.server.createOnServer());
+    // Creating again replaces our own server end instead of competing with it.
+    QVERIFY_OK(ends.server.createOnServer());
     QVERIFY_OK(ends.client.connectOnClient());
     RkLogCapture capture;
     // A second client finds the one instance taken at once, before and after the accept.
