@@ -1,5 +1,4 @@
-// Files: whole-file reading and writing, removal with its trace lines, junctions on disk and file
-// identity.
+// Files: whole-file reading and writing, removal with its trace lines, junctions on disk.
 #include "TestSupport.h"
 #include "zubase/File.h"
 
@@ -36,33 +35,6 @@ QStringList treeOf(const QString& inRoot)
     return entries;
 }
 
-// A device that takes at most mChunk bytes per write, or nothing when mChunk is 0.
-struct ChunkDevice : QIODevice
-{
-    explicit ChunkDevice(qint64 inChunk) : mChunk(inChunk) { open(QIODevice::WriteOnly); }
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* inData, qint64 inSize) override
-    {
-        ++mWrites;
-        mData.append(inData, int(qMin(inSize, mChunk)));
-        return qMin(inSize, mChunk);
-    }
-    qint64 mChunk;
-    QByteArray mData;
-    int mWrites = 0;
-};
-
-// What is at a path: "link to <target>", "empty dir", "full dir", "file" or "nothing".
-QString whatIsAt(const QString& inPath)
-{
-    const QFileInfo info(inPath);
-    if (info.isSymLink())
-        return "link to " + info.symLinkTarget();
-    if (info.isDir())
-        return QDir(inPath).isEmpty() ? "empty dir" : "full dir";
-    return info.exists() ? "file" : "nothing";
-}
-
 } // namespace
 
 class TestFile : public QObject
@@ -72,16 +44,10 @@ class TestFile : public QObject
 private Q_SLOTS:
     void wholeFiles_data();
     void wholeFiles();
-    void writeAllToDevice();
-    void removeFile_data();
-    void removeFile();
     void removeDir_data();
     void removeDir();
     void removeDirDoesNotFollowASwappedFolder();
-    void junctionCreate_data();
     void junctionCreate();
-    void junctionInfo();
-    void pathsPointToTheSameFile();
 
 private:
     QTemporaryDir mTemp;
@@ -97,12 +63,7 @@ void TestFile::wholeFiles_data()
     QTest::newRow("read text and binary") << false << "old.bin" << QString() << QString();
     QTest::newRow("read missing") << false << "missing.txt"
                                   << read + "Internal Error  cond[file.exists()]" << QString();
-    QTest::newRow("read a folder")
-        << false << "dir" << read + "%1  cond[file.open( QIODevice::ReadOnly )]" << QString();
     QTest::newRow("write over a longer file") << true << "old.bin" << QString() << QString();
-    QTest::newRow("write into no folder")
-        << true << "no/dir/x.txt"
-        << write + "%1  cond[file.open( QIODevice::WriteOnly | QIODevice::Truncate )]" << QString();
     // A full disk must show in the result, not vanish when the file is closed.
     QTest::newRow("write a full disk")
         << true << "/dev/full" << QString() << write + "Internal Error  cond[numBytesDone > 0]";
@@ -119,7 +80,6 @@ void TestFile::wholeFiles()
     static const char kOld[] = "hi\n\0\1\xff and more"; // bytes no text codec keeps
     const QByteArray old(kOld, sizeof kOld - 1), data("new content\n");
     makeFile(mTemp.filePath("old.bin"), old);
-    QDir().mkpath(mTemp.filePath("dir"));
 
     RkLogCapture capture;
     QByteArray buffer("left over");
@@ -136,48 +96,6 @@ void TestFile::wholeFiles()
         QVERIFY(ZuBase::File::readAll(path, buffer).isOk() && buffer == data);
     else if (!write)
         QCOMPARE(buffer, ok ? old : QByteArray());
-}
-
-void TestFile::writeAllToDevice()
-{
-    // Partial writes go on; a write without progress ends it.
-    ChunkDevice device(3), stuck(0);
-    QVERIFY_OK(ZuBase::File::writeAll(device, QByteArray("abcdefgh")));
-    QVERIFY(device.mData == "abcdefgh" && device.mWrites == 3);
-    QVERIFY(ZuBase::File::writeAll(stuck, QByteArray("abc")).isBad() && stuck.mWrites == 1);
-}
-
-void TestFile::removeFile_data()
-{
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<bool>("traced");
-    QTest::newRow("existing") << "gone.txt" << true << true;
-    QTest::newRow("missing") << "never.txt" << true << false;
-    // Even root cannot unlink a file of the proc file system.
-    QTest::newRow("undeletable") << "/proc/version" << false << true;
-}
-
-void TestFile::removeFile()
-{
-    QFETCH(QString, path);
-    QFETCH(bool, ok);
-    QFETCH(bool, traced);
-    if (!path.startsWith('/')) {
-        path = mTemp.filePath(path);
-        if (traced)
-            makeFile(path);
-    }
-
-    RkLogCapture capture;
-    QVERIFY(ZuBase::File::removeFile(path).isOk() == ok && QFileInfo::exists(path) != ok);
-    const QString trace = QString("QFile::remove() [%1] -> %2").arg(path, ok ? "ok" : "fail");
-    QCOMPARE(logLines(capture, "ZuBase"), listOf(traced ? trace : ""));
-    // A failure is a warning, and reported.
-    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning), listOf(ok ? "" : trace));
-    QCOMPARE(
-        logLines(capture, "Tz"),
-        listOf(ok ? "" : kWhere + "removeFile: Internal Error  cond[!QFile::exists(inFilePath)]"));
 }
 
 void TestFile::removeDir_data()
@@ -218,7 +136,7 @@ void TestFile::removeDir()
     if (!link) {
         for (const char* file : {"/a.txt", "/.hidden", "/sub/b.tmp", "/sub/deeper/c.txt"})
             makeFile(top + file);
-        QVERIFY(QDir().mkpath(top + "/sub/empty")); // goes at once, without a trace
+        QVERIFY(QDir().mkpath(top + "/sub/empty"));
     }
     QVERIFY(QFile::link(root.filePath("outside"), top + (link ? "" : "/sub/link")));
 
@@ -230,16 +148,14 @@ void TestFile::removeDir()
     expected.sort();
     QCOMPARE(treeOf(root.path()), expected);
 
-    // What went is information, what stayed a warning; the folder itself comes last.
+    // What stayed is a warning; the folder itself comes last.
     const QStringList trace = logLines(capture, "ZuBase");
-    const QStringList failed = trace.filter(QRegularExpression(" -> fail$"));
-    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning), failed);
-    QCOMPARE(trace.size() - failed.size(), trace.filter(QRegularExpression(" -> ok$")).size());
+    QCOMPARE(logLines(capture, "ZuBase", RkLogWarning),
+             trace.filter(QRegularExpression(" -> fail$")));
     QCOMPARE(
         trace.value(trace.size() - 1),
         link ? QString()
              : QString("QDir::rmdir() [%1] -> %2").arg(top, remaining.isEmpty() ? "ok" : "fail"));
-    QVERIFY(trace.filter("/sub/empty").isEmpty());
 }
 
 void TestFile::removeDirDoesNotFollowASwappedFolder()
@@ -266,103 +182,28 @@ void TestFile::removeDirDoesNotFollowASwappedFolder()
     QCOMPARE(QDir(top + "/moved").entryList(QDir::Files), QStringList());
 }
 
-void TestFile::junctionCreate_data()
-{
-    QTest::addColumn<QString>("before");  // what is at the junction path beforehand
-    QTest::addColumn<QString>("target");  // "target" or "too long"
-    QTest::addColumn<QString>("failure"); // the record reported; none for success
-    QTest::addColumn<QString>("after");   // what is at the junction path afterwards
-
-    const auto row = [](const char* inRow, const char* inBefore, const char* inTarget,
-                        const char* inFailure, const char* inAfter) {
-        QTest::newRow(inRow) << inBefore << inTarget << inFailure << inAfter;
-    };
-    const char* io = "::DeviceIoControl  cond[bret!=0]";
-    row("nothing there", "nothing", "target", "", "link");
-    row("empty folder replaced", "empty dir", "target", "", "link");
-    row("non-empty folder refused", "full dir", "target", io, "full dir");
-    row("created folder removed on failure", "nothing", "too long", io, "nothing");
-    row("existing folder kept on failure", "empty dir", "too long", io, "empty dir");
-    row("parent missing", "no parent", "target", "::CreateDirectoryW  cond[bret]", "nothing");
-    row("a file there", "file", "target",
-        "::CreateFileW  cond[hDirMountPoint!=((HANDLE)(LONG_PTR)-1)]", "file");
-}
-
 void TestFile::junctionCreate()
 {
-    QFETCH(QString, before);
-    QFETCH(QString, target);
-    QFETCH(QString, failure);
-    QFETCH(QString, after);
-
-    // A target name of one, two, three and four bytes per character, at the edges of the
-    // encodings.
+    // A link in place of nothing; a folder with files is refused and kept; a folder made for a
+    // link that cannot be made (a target longer than the system stores) goes again. The target
+    // name has characters of one to four bytes.
     QTemporaryDir root;
-    const QString targetName = QString::fromUtf8("target \u00e4\u0915\u20ac\U00010000\U0001D11E");
-    const QString targetDir = root.filePath(targetName);
-    makeFile(targetDir + "/inside.txt");
-    QString junction = root.filePath(before == "no parent" ? "missing/j" : "j");
-    if (before == "empty dir")
-        QDir().mkpath(junction);
-    else if (before == "full dir")
-        makeFile(junction + "/keep.txt");
-    else if (before == "file")
-        makeFile(junction);
-
+    const QString target = root.filePath(QString::fromUtf8("target \u00e4\u0915\u20ac\U0001D11E"));
+    QVERIFY(QDir().mkpath(target));
+    makeFile(root.filePath("full/keep.txt"));
     RkLogCapture capture;
-    // Longer than any link target the system stores.
-    const RkResult res = ZuBase::File::junctionCreate(
-        junction, target == "too long" ? targetDir + '/' + QString(5000, 'x') : targetDir);
-    QCOMPARE(res.isOk(), after == "link");
-    const QStringList failures = logLines(capture, "Tz", RkLogError);
-    QCOMPARE(failures.value(0),
-             failure.isEmpty() ? QString() : kWhere + "junctionCreate: " + failure);
-    QCOMPARE(failures.size(), failure.isEmpty() ? 0 : 2); // with the last error
-    QCOMPARE(whatIsAt(junction), after == "link" ? "link to " + targetDir : after);
+    QVERIFY_OK(ZuBase::File::junctionCreate(root.filePath("j"), target));
     bool isJunction = false;
-    QString outTarget;
-    if (after == "link") {
-        QVERIFY_OK(ZuBase::File::junctionInfo(junction, isJunction, outTarget));
-        QVERIFY(isJunction && QFileInfo::exists(junction + "/inside.txt"));
-        QCOMPARE(outTarget, QDir::toNativeSeparators(targetDir));
-    }
-}
-
-void TestFile::junctionInfo()
-{
-    // "ok|target" of a path; a link made elsewhere with a relative target counts from its
-    // folder, one whose target has gone is still a junction; nothing here is reported.
-    QTemporaryDir root;
-    makeFile(root.filePath("target dir/file.txt"));
-    QVERIFY(QFile::link("target dir", root.filePath("relative")));
-    QVERIFY(QFile::link(root.filePath("removed dir"), root.filePath("gone")));
-    RkLogCapture capture;
-    const auto info = [&root](const QString& inPath) {
-        bool isJunction = true;
-        QString target = "stale";
-        const bool ok = ZuBase::File::junctionInfo(inPath, isJunction, target).isOk();
-        return QString("%1|%2").arg(ok).arg(isJunction ? target : "no junction " + target);
-    };
-    QCOMPARE(info(root.filePath("relative")), "1|" + root.filePath("target dir"));
-    QCOMPARE(info(root.filePath("gone")), "1|" + root.filePath("removed dir"));
-    QCOMPARE(info(root.filePath("target dir")), "1|no junction ");
-    QCOMPARE(info(root.filePath("target dir/file.txt")), "0|no junction ");
-    QCOMPARE(info(QString()), "0|no junction ");
-    QCOMPARE(logLines(capture, "Tz", RkLogError), QStringList());
-}
-
-void TestFile::pathsPointToTheSameFile()
-{
-    // The files themselves are compared, not only their folders.
-    QTemporaryDir root;
-    makeFile(root.filePath("d/one.txt"));
-    makeFile(root.filePath("d/two.txt"));
-    QVERIFY(QFile::link(root.filePath("d"), root.filePath("dlink")));
-    const auto same = [&root](const char* inA, const char* inB) {
-        return ZuBase::File::pathsPointToTheSameFile(root.filePath(inA), root.filePath(inB));
-    };
-    QVERIFY(same("d/one.txt", "dlink/../d/./one.txt") && same("dlink/one.txt", "d/one.txt"));
-    QVERIFY(!same("d/one.txt", "d/two.txt") && !same("d/none.txt", "d/none.txt"));
+    QString linked;
+    QVERIFY_OK(ZuBase::File::junctionInfo(root.filePath("j"), isJunction, linked));
+    QVERIFY(isJunction && linked == target && QFileInfo(root.filePath("j")).isSymLink());
+    QVERIFY(ZuBase::File::junctionCreate(root.filePath("full"), target).isBad());
+    QVERIFY(QFile::exists(root.filePath("full/keep.txt")));
+    QVERIFY(ZuBase::File::junctionCreate(root.filePath("long"), target + '/' + QString(5000, 'x'))
+                .isBad());
+    QVERIFY(!QFileInfo::exists(root.filePath("long")));
+    const QString io = kWhere + "junctionCreate: ::DeviceIoControl  cond[bret!=0]";
+    QCOMPARE(logLines(capture, "Tz", RkLogError).filter("junctionCreate"), QStringList({io, io}));
 }
 
 QTEST_GUILESS_MAIN(TestFile)

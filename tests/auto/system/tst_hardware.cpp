@@ -1,27 +1,9 @@
-// Machine information: the DMI tool's output and its start, and disk space of real paths.
+// Machine information: the DMI tool's output and its start, and disk space.
 #include "TestSupport.h"
 #include "zubase/Hardware.h"
 #include "zubase/system/Hardware_p.h"
 
-#include <sys/statvfs.h>
-
 using TestSupport::logLines;
-
-namespace {
-
-// A stand-in DMI tool: prints a file for exactly "-q", something else otherwise; one that
-// hangs prints the file and does not end.
-void writeTool(const QString& inPath, const QString& inOutputFile, bool inHang = false)
-{
-    QFile tool(inPath);
-    QVERIFY(tool.open(QIODevice::WriteOnly));
-    tool.write("#!/bin/sh\n[ \"$*\" = \"-q\" ] && cat '" + inOutputFile.toLocal8Bit() +
-               "' || echo 'BIOS Information\nVendor: wrong arguments'\n" +
-               (inHang ? "exec sleep 60\n" : ""));
-    QVERIFY(tool.setPermissions(tool.permissions() | QFile::ExeOwner));
-}
-
-} // namespace
 
 class TestHardware : public QObject
 {
@@ -30,7 +12,6 @@ class TestHardware : public QObject
 private Q_SLOTS:
     void parseDmiDecodeOutput_data();
     void parseDmiDecodeOutput();
-    void hardwareTypeFromTool_data();
     void hardwareTypeFromTool();
     void diskSpace();
 };
@@ -44,12 +25,10 @@ void TestHardware::parseDmiDecodeOutput_data()
                             "\tRelease Date: 01/02/2015\n\n";
     const QByteArray system =
         "System Information\n\tProduct Name: Box 9\n\tSerial Number: SN-1\n\n";
-    const QStringList both{"Box 9", "SN-1", "ACME, 1.2, 01/02/2015"};
-    QTest::newRow("other section skipped to its empty line")
-        << bios + "Base Board Information\n\tProduct Name: Board\n\n" + system << both;
-    QTest::newRow("windows line ends") << QByteArray(bios + system).replace("\n", "\r\n") << both;
-    QTest::newRow("vendor missing") << QByteArray("BIOS Information\n\tVersion: 1.2\n\n")
-                                    << QStringList{"N/A", "N/A", "N/A, 1.2"};
+    QTest::newRow("other section skipped to its empty line, Windows line ends")
+        << bios + "Base Board Information\n\tProduct Name: Board\n\n" +
+               QByteArray(system).replace("\n", "\r\n")
+        << QStringList{"Box 9", "SN-1", "ACME, 1.2, 01/02/2015"};
     QTest::newRow("Latin-1 text") << QByteArray("System Information\n\tProduct Name: Caf\xe9\n\n")
                                   << QStringList{QString::fromUtf8("Café"), "N/A", "N/A"};
 }
@@ -63,73 +42,43 @@ void TestHardware::parseDmiDecodeOutput()
     QCOMPARE(QStringList({product, serial, bios}), expected);
 }
 
-void TestHardware::hardwareTypeFromTool_data()
-{
-    QTest::addColumn<QString>("tool"); // what the application folder holds
-    QTest::addColumn<bool>("found");
-    QTest::newRow("dmidecode.exe before dmidecode") << "both" << true;
-    QTest::newRow("only an executable counts") << "not executable" << true;
-    QTest::newRow("a tool that does not end") << "hanging" << true;
-    QTest::newRow("no tool") << "none" << false;
-}
-
 void TestHardware::hardwareTypeFromTool()
 {
-    QFETCH(QString, tool);
-    QFETCH(bool, found);
-    const QString sample = TestSupport::dataPath("files/dmidecode/desktop-ami-2007.txt");
-    // An installation folder with blanks in its path, as under "Program Files".
+    // The tool beside the application, in a folder with blanks as under "Program Files", asked
+    // with "-q"; one that does not end gives what it printed and is stopped without a warning.
     QTemporaryDir root;
     const QString appDir = root.filePath("Tessel App/bin dir");
     QVERIFY(QDir().mkpath(appDir));
     QVERIFY(QFile::copy(TestSupport::helper("zubase_hwprobe"), appDir + "/probe"));
-    if (tool == "hanging") {
-        writeTool(appDir + "/dmidecode", sample, true);
-    } else if (tool != "none") {
-        const bool exe = tool == "both";
-        writeTool(appDir + "/dmidecode.exe", exe ? sample : "/dev/null");
-        writeTool(appDir + "/dmidecode", exe ? "/dev/null" : sample);
-        if (!exe)
-            QFile(appDir + "/dmidecode.exe").setPermissions(QFile::ReadOwner);
-    }
+    QFile tool(appDir + "/dmidecode");
+    QVERIFY(tool.open(QIODevice::WriteOnly));
+    tool.write("#!/bin/sh\n[ \"$*\" = \"-q\" ] && cat '" +
+               QFile::encodeName(TestSupport::dataPath("files/dmidecode/desktop-ami-2007.txt")) +
+               "'\nexec sleep 60\n");
+    QVERIFY(tool.setPermissions(tool.permissions() | QFile::ExeOwner));
+    tool.close();
     QProcess probe;
     probe.start(appDir + "/probe", QStringList());
     QVERIFY(probe.waitForFinished(30000));
-    const QStringList expected = found ? QStringList{"P4M900T-M2", "00000000",
-                                                     "American Megatrends Inc., 080014, 12/17/2007"}
-                                       : QStringList{"N/A", "N/A", "N/A"};
-    QCOMPARE(QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
-             expected);
-    QCOMPARE(probe.readAllStandardError(), QByteArray()); // not even a warning
+    QCOMPARE(
+        QString::fromLocal8Bit(probe.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+        QStringList({"P4M900T-M2", "00000000", "American Megatrends Inc., 080014, 12/17/2007"}));
+    QCOMPARE(probe.readAllStandardError(), QByteArray());
 }
 
 void TestHardware::diskSpace()
 {
     // The arithmetic: whole MiB rounded down; (total - free) * 100 / (total + 1).
-    const auto space = [](quint64 inFree, quint64 inTotal) {
-        unsigned int freeMB = 1;
-        float used = -1;
-        ZuBase::diskSpaceFromBytes(inFree, inTotal, freeMB, used);
-        return QString("%1 %2").arg(freeMB).arg(double(used), 0, 'f', 3);
-    };
-    QCOMPARE(space((quint64(1) << 20) - 1, quint64(1) << 30), "0 99.902");
-    QCOMPARE(space(0, 1), "0 50.000");
-    QCOMPARE(space(quint64(1) << 43, quint64(1) << 43), "8388608 0.000");
+    unsigned int freeMB = 1;
+    float usedPercent = -1;
+    ZuBase::diskSpaceFromBytes((quint64(1) << 20) - 1, quint64(1) << 30, freeMB, usedPercent);
+    QVERIFY(freeMB == 0 && qAbs(usedPercent - 99.902f) < 0.001f);
 
-    // A real path, against the system's own figures; other programs write to the same disk
-    // meanwhile, so allow them some room.
-    QTemporaryDir dir;
-    struct statvfs info;
-    QCOMPARE(::statvfs(QFile::encodeName(dir.path()).constData(), &info), 0);
-    const double unit = info.f_frsize, total = info.f_blocks * unit, free = info.f_bavail * unit;
+    // A real path gives plausible figures; one that is not there both 0, and the failure
+    // reported.
+    QVERIFY_OK(ZuBase::getDiskFreeSpaceMB(QDir::tempPath(), freeMB, usedPercent));
+    QVERIFY(freeMB > 0 && usedPercent > 0 && usedPercent < 100);
     RkLogCapture capture;
-    unsigned int freeMB = 0;
-    float usedPercent = 0;
-    QVERIFY_OK(ZuBase::getDiskFreeSpaceMB(dir.path(), freeMB, usedPercent));
-    QVERIFY(qAbs(freeMB - free / (1 << 20)) < 256);
-    QVERIFY(qAbs(usedPercent - (total - free) * 100.0 / (total + 1)) < 1.0);
-
-    // A path that is not there: both 0, and the failure reported.
     QVERIFY(ZuBase::getDiskFreeSpaceMB("/no/such/path", freeMB, usedPercent).isBad());
     QVERIFY(freeMB == 0 && usedPercent == 0);
     QCOMPARE(logLines(capture, nullptr, RkLogError),

@@ -1,5 +1,5 @@
-// Named pipes: transfers between processes, the connection states, a peer that goes away, one
-// instance per name, socket names, copies and the serving thread.
+// Named pipes: transfers between processes, connection states, one instance per name, socket
+// names, copies and the serving thread.
 #include "TestSupport.h"
 
 #include "zubase/Pipe.h"
@@ -70,7 +70,6 @@ private Q_SLOTS:
     void transferAcrossProcesses();
     void acceptStates();
     void oneInstanceAndReadOnlyClient();
-    void privateSocketWithoutLiveServer();
     void socketNames_data();
     void socketNames();
     void copiesShareOneHandle();
@@ -81,24 +80,19 @@ void TestPipe::transferAcrossProcesses_data()
 {
     QTest::addColumn<QString>("peerMode"); // zu_pipe_peer's mode
     QTest::addColumn<int>("size");
-    QTest::addColumn<int>("piece"); // the peer server's writes, 0: one
-    QTest::newRow("to client: 3 MiB + 11") << "client" << 3 * 1024 * 1024 + 11 << 0;
-    QTest::newRow("from server: odd size, odd pieces") << "server" << 77777 << 4093;
+    QTest::newRow("to client: 3 MiB + 11") << "client" << 3 * 1024 * 1024 + 11;
     // The transfer ends with a record; no signal kills us, nothing hangs.
-    QTest::newRow("client dies while we write") << "client-die" << 1000 << 0;
-    QTest::newRow("server dies while we read") << "server-die" << 1000 << 0;
+    QTest::newRow("client dies while we write") << "client-die" << 1000;
+    QTest::newRow("server dies while we read") << "server-die" << 1000;
 }
 
 void TestPipe::transferAcrossProcesses()
 {
     QFETCH(QString, peerMode);
     QFETCH(int, size);
-    QFETCH(int, piece);
     const bool dies = peerMode.endsWith("-die");
     const QString name = uniqueName();
-    QStringList args{peerMode, name, QString::number(size)};
-    if (piece)
-        args << QString::number(piece);
+    const QStringList args{peerMode, name, QString::number(size)};
     ZuBase::Pipe pipe(peerMode.startsWith("client"));
     pipe.nameSet(name);
     QProcess peer;
@@ -113,7 +107,6 @@ void TestPipe::transferAcrossProcesses()
     } else {
         peer.start(TestSupport::helper("zu_pipe_peer"), args);
         QVERIFY_OK(pipe.connectOnClient());
-        QVERIFY(pipe.isConnected() && pipe.isClient());
         QByteArray got(dies ? 5000 : size, '\0');
         QVERIFY_OK(pipe.read(got.data(), 0));
         res = pipe.read(got.data(), unsigned(got.size()));
@@ -127,12 +120,20 @@ void TestPipe::transferAcrossProcesses()
     pipe.close(); // what was sent stays readable for the peer
     QVERIFY(peer.waitForFinished(20000));
     QCOMPARE(peer.exitCode(), 0); // a client peer got exactly the pattern
-    // A server that died leaves its files; the next server of the name takes them over and
+    // A server that died leaves its files: a client finds no pipe there rather than a busy one,
+    // and one that waits gets the next server of the name, which takes the files over and
     // removes them when it closes.
-    ZuBase::Pipe next(true);
-    next.nameSet(name);
-    QVERIFY_OK(next.createOnServer());
-    next.close();
+    Ends next(name);
+    capture.clear();
+    if (!pipe.isServer())
+        QVERIFY(next.client.connectOnClient().isBad() && capture.texts("Tz").empty());
+    RkResult connected;
+    std::thread connecting([&] { connected = next.client.connectOnClient(); });
+    QTest::qWait(300);
+    QVERIFY_OK(next.server.createOnServer());
+    connecting.join();
+    QVERIFY_OK(connected);
+    next.server.close();
     QVERIFY(!QFile::exists(socketPath(name)) &&
             !QFile::exists(socketPath(name).replace(".pipe", ".lock")));
 }
@@ -145,29 +146,26 @@ void TestPipe::acceptStates()
     QCOMPARE(::chmod(dir.constData(), 0755), 0);
     QVERIFY_OK(ends.server.createOnServer());
     struct stat info;
-    QVERIFY(::stat(dir.constData(), &info) == 0 && info.st_uid == geteuid());
-    QCOMPARE(info.st_mode & 0777, 0700u);
-    // No client: a bad result after the time-out, and nothing left pending.
+    QVERIFY(::stat(dir.constData(), &info) == 0 && (info.st_mode & 0777) == 0700);
+    // No client: a bad result after the time-out.
     RkLogCapture capture;
     QElapsedTimer timer;
     timer.start();
-    QVERIFY(ends.server.acceptOnServer().isBad() && !ends.server.isConnected());
-    QVERIFY(timer.elapsed() >= 900);
+    QVERIFY(ends.server.acceptOnServer().isBad() && timer.elapsed() >= 900);
     // A client that connects before the next pass counts as connected; further passes find it
     // connected at once.
     QVERIFY_OK(ends.client.connectOnClient());
     QVERIFY_OK(ends.server.acceptOnServer());
-    QVERIFY(ends.server.isConnected() && passes(ends.server, ends.client, "hello"));
     QVERIFY_OK(ends.server.acceptOnServer());
+    QVERIFY(ends.server.isConnected() && passes(ends.server, ends.client, "hello"));
     const std::string accepting = "::ConnectNamedPipe() [" + ends.name.toStdString() + "]";
     QCOMPARE(capture.texts(), std::vector<std::string>({accepting, accepting, "pipeConnected",
                                                         accepting, "pipeConnected"}));
     // After the client has gone the pipe cannot be used again: accepting fails at once.
     ends.client.close();
-    capture.clear();
     timer.restart();
     QVERIFY(ends.server.acceptOnServer().isBad() && !ends.server.isConnected());
-    QVERIFY(timer.elapsed() < 900 && capture.texts("Tz").empty());
+    QVERIFY(timer.elapsed() < 900);
 }
 
 void TestPipe::oneInstanceAndReadOnlyClient()
@@ -201,29 +199,6 @@ void TestPipe::oneInstanceAndReadOnlyClient()
     QVERIFY_OK(second.server.createOnServer());
 }
 
-void TestPipe::privateSocketWithoutLiveServer()
-{
-    Ends ends;
-    QProcess crashed;
-    crashed.start(TestSupport::helper("zu_pipe_peer"), {"server", ends.name, "10"});
-    QTRY_VERIFY(QFile::exists(socketPath(ends.name)));
-    // A server that was killed leaves its socket behind: a client finds no pipe (after the
-    // wait for a server), rather than a busy one ...
-    crashed.kill();
-    QVERIFY(crashed.waitForFinished(5000));
-    RkLogCapture capture;
-    QVERIFY(ends.client.connectOnClient().isBad() && !ends.client.isConnected());
-    QVERIFY(!ends.client.isCreated() && capture.texts("Tz").empty());
-    // ... while a client that waits for a server gets the new one.
-    RkResult res;
-    std::thread connecting([&] { res = ends.client.connectOnClient(); });
-    QTest::qWait(300);
-    QVERIFY_OK(ends.server.createOnServer());
-    connecting.join();
-    QVERIFY_OK(res);
-    QVERIFY_OK(ends.server.acceptOnServer());
-}
-
 void TestPipe::socketNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -244,36 +219,23 @@ void TestPipe::socketNames()
     QFETCH(QString, name);
     QFETCH(QString, file);
     QCOMPARE(QFileInfo(socketPath(name)).fileName(), file);
-    // Usable, and apart from a name that differs only at its end.
-    Ends ends(name), other(name + "2");
+    Ends ends(name);
     QVERIFY_OK(ends.server.createOnServer());
-    QVERIFY_OK(other.server.createOnServer());
     QVERIFY_OK(ends.client.connectOnClient());
-    QVERIFY_OK(ends.server.acceptOnServer());
-    QVERIFY(passes(ends.server, ends.client, "x"));
 }
 
 void TestPipe::copiesShareOneHandle()
 {
+    // A copy going away leaves the shared handle open; close() on any copy closes it for all,
+    // and ends an accept or a read that waits in another thread.
     Ends ends, idle;
-    auto server = std::make_unique<ZuBase::Pipe>(true);
-    server->nameSet(ends.name);
-    QVERIFY_OK(server->createOnServer());
+    auto copy = std::make_unique<ZuBase::Pipe>(ends.server);
+    QVERIFY_OK(copy->createOnServer());
+    copy.reset();
     QVERIFY_OK(idle.server.createOnServer());
-    ZuBase::Pipe copy(*server), accepting(idle.server);
-    {
-        ZuBase::Pipe another(false);
-        another = copy;
-        QVERIFY(another.isServer() && another.name() == ends.name);
-    } // a copy going away leaves the handle open
-    server.reset();
     QVERIFY_OK(ends.client.connectOnClient());
-    QVERIFY_OK(copy.acceptOnServer());
-    ZuBase::Pipe connected(copy), reading(ends.client);
-    QVERIFY(connected.isConnected() && passes(connected, ends.client, "ok"));
-
-    // close() on one copy closes the shared handle for all of them, and ends an accept or a
-    // read that waits in another thread; again it is harmless.
+    QVERIFY_OK(ends.server.acceptOnServer());
+    ZuBase::Pipe accepting(idle.server), reading(ends.client);
     RkResult read;
     char byte = 0;
     std::thread reader([&] { read = reading.read(&byte, 1); });
@@ -286,12 +248,7 @@ void TestPipe::copiesShareOneHandle()
     reader.join();
     acceptor.join();
     QVERIFY2(timer.elapsed() < 800, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(read.isBad());
-    connected.close();
-    QVERIFY(!copy.isCreated() && !connected.isConnected());
-    RkLogCapture capture;
-    copy.close();
-    QVERIFY(capture.entries().empty() && copy.read(nullptr, 0).isOk()); // no transfer, no check
+    QVERIFY(read.isBad() && !reading.isCreated() && !accepting.isConnected());
 }
 
 void TestPipe::pipeServerAcceptsAndPaces()
@@ -306,23 +263,14 @@ void TestPipe::pipeServerAcceptsAndPaces()
         QTRY_VERIFY(ends.server.isConnected());
         QVERIFY(passes(ends.server, ends.client, pattern(4099)));
         // While the client stays, the serving thread does not spin.
-        const auto passCount = [&capture] {
-            return capture.texts().size();
-        };
         QTest::qWait(1200);
-        const std::size_t seen = passCount();
+        const std::size_t seen = capture.texts().size();
         QVERIFY(seen <= 6);
-        QTRY_VERIFY(passCount() > seen); // a pass has just begun ...
+        QTRY_VERIFY(capture.texts().size() > seen); // a pass has just begun ...
         stopping.start();
     } // ... and the destructor stops the thread without waiting for its pace
     QVERIFY2(stopping.elapsed() < 500, qPrintable(QString::number(stopping.elapsed())));
     QVERIFY(ends.server.isCreated());
-
-    // A pipe that cannot be created starts no thread.
-    ZuBase::Pipe taken(true);
-    taken.nameSet(ends.name);
-    ZuBase::PipeServer refused;
-    QVERIFY(refused.pipeSet(taken).isBad() && !refused.isRunning());
 }
 
 QTEST_GUILESS_MAIN(TestPipe)

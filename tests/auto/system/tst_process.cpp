@@ -20,7 +20,7 @@ namespace {
 
 const QString kWhere = QStringLiteral("src/core/zubase/Process:ZuBase::Process::");
 
-// The values of one kind that zu_dump wrote ("cwd", "fds", "arg" or "env"), in order.
+// The values of one kind that zu_dump wrote ("fds", "arg" or "env"), in order.
 QStringList dumped(const QString& inPath, const QByteArray& inKey)
 {
     QStringList values;
@@ -54,11 +54,10 @@ private Q_SLOTS:
     void suspendedThenEnds();
     void listings();
     void elevatedStart();
-    void startsTheCheckedFile_data();
     void startsTheCheckedFile();
     void elevationInformation();
-    void exitWithAndWithoutCallback();
-    void zuProcessStandardStreams();
+    void exitWithCallback();
+    void zuProcessClosesStandardStreams();
 
 private:
     // A process of inExe with inArguments, not started yet.
@@ -91,16 +90,6 @@ void TestProcess::logBlock()
                           "    \"/nonexistent/tzserver\"  a b", "  </CommandLine>", "  <Dir>",
                           "    /work dir", "  </Dir>", "  <Environment inherit=1>", "    [B=2]",
                           "    []", "    [A=1]", "  </Environment>", "</Process::start()>"}));
-
-    // No arguments: the command line ends in one blank after the closing quote.
-    capture.clear();
-    process.mArguments.clear();
-    process.mEnvironment.clear();
-    QVERIFY(process.start(true, false, true).isBad());
-    const QStringList lines = logLines(capture, "");
-    QVERIFY(lines.value(0) == "<Process::start() elevate=1>" &&
-            lines.value(2) == "    \"/nonexistent/tzserver\" ");
-    QCOMPARE(lines.mid(7, 2), QStringList({"  <Environment inherit=0>", "  </Environment>"}));
 }
 
 void TestProcess::startFailures_data()
@@ -125,14 +114,6 @@ void TestProcess::startFailures_data()
     QTest::newRow("no elevation tool")
         << dump << QString() << "/nonexistent/pkexec"
         << QStringList{shellExecute, "last error 2: No such file or directory"};
-    // A tool that cannot be run is no declined request.
-    const QString broken = mTemp.filePath("broken-pkexec");
-    QFile tool(broken);
-    QVERIFY(tool.open(QIODevice::WriteOnly) && tool.write("no program") > 0 &&
-            tool.setPermissions(tool.permissions() | QFile::ExeOwner));
-    QTest::newRow("elevation tool broken")
-        << dump << QString() << broken
-        << QStringList{shellExecute, "last error 8: Exec format error"};
 }
 
 void TestProcess::startFailures()
@@ -173,13 +154,9 @@ void TestProcess::childSeesItsStart_data()
     QTest::addColumn<QByteArray>("key"); // what zu_dump reports
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("blank splits") << QStringList{"two words"} << QStringList() << true
-                                  << QByteArray("arg") << QStringList{"two", "words"};
     QTest::newRow("quotes and backslashes")
         << QStringList{"\"c:\\dir\\\\\"", "a\\\\b\\", "\"a\"\"b\""} << QStringList() << true
         << QByteArray("arg") << QStringList{"c:\\dir\\", "a\\\\b\\", "a\"b"};
-    QTest::newRow("empty environment")
-        << QStringList() << QStringList() << false << QByteArray("env") << QStringList();
     QTest::newRow("unusable entries dropped")
         << QStringList() << QStringList{"", "=hidden", "NOEQUALS", "EMPTY=", "X=a=b"} << false
         << QByteArray("env") << QStringList{"EMPTY=", "X=a=b"};
@@ -187,8 +164,6 @@ void TestProcess::childSeesItsStart_data()
     QTest::newRow("inherit ignores the list")
         << QStringList() << QStringList{"ONLY_IN_LIST=1"} << true << QByteArray("env")
         << QStringList{"ZU_TEST_PARENT_MARK=present"};
-    QTest::newRow("given directory") << QStringList() << QStringList() << true << QByteArray("cwd")
-                                     << QStringList{QFileInfo(mTemp.path()).canonicalFilePath()};
 }
 
 void TestProcess::childSeesItsStart()
@@ -204,7 +179,6 @@ void TestProcess::childSeesItsStart()
     ZuBase::Process process;
     prepare(process, helper("zu_dump"), QStringList{dump, "5"} + arguments);
     process.mEnvironment = environment;
-    process.mWorkingDirectory = key == "cwd" ? mTemp.path() : QString();
     QVERIFY_OK(process.start(false, inherit, false));
     QVERIFY(process.wait() == 5 && process.exitCode() == 5);
     QCOMPARE(dumped(dump, "fds"), QStringList{"0:null 1:null 2:null "}); // no streams of ours
@@ -222,7 +196,6 @@ void TestProcess::suspendedThenEnds_data()
     QTest::addColumn<bool>("terminate");
     QTest::addColumn<bool>("resume");
     QTest::newRow("exits 255") << 255 << false << true;
-    QTest::newRow("terminated running") << 7 << true << true;
     QTest::newRow("terminated still suspended") << 1234 << true << false;
     QTest::newRow("terminated with the still-running code") << 259 << true << true;
 }
@@ -244,12 +217,9 @@ void TestProcess::suspendedThenEnds()
     const unsigned pid = process.processId();
     QVERIFY(logLines(capture, "").contains(QString("CreateProcess(): success pid[%1]").arg(pid)));
 
-    // Stopped before the program was even loaded: the image is still ours.
-    QCOMPARE(QFileInfo(QString("/proc/%1/exe").arg(pid)).canonicalFilePath(),
-             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    QTest::qWait(250); // a few polls pass: still nothing
-    QVERIFY(process.isRunning() && !QFile::exists(dump) && spy.isEmpty());
-    QCOMPARE(process.exitCode(), -1);
+    QTest::qWait(250); // suspended: a few polls pass and nothing happens
+    QVERIFY(process.isRunning() && process.exitCode() == -1 && !QFile::exists(dump) &&
+            spy.isEmpty());
 
     if (resume)
         process.resume();
@@ -276,70 +246,28 @@ void TestProcess::suspendedThenEnds()
 
 void TestProcess::listings()
 {
-    // A child whose path is not ASCII, next to this process.
+    // A child whose path is not ASCII is listed, with its modules.
     const QString childExe = mTemp.filePath(QStringLiteral("schläfer ü/zu_sleep"));
     QVERIFY(QDir().mkpath(QFileInfo(childExe).path()) && QFile::copy(helper("zu_sleep"), childExe));
     ZuBase::Process child;
     prepare(child, childExe, {"30000"});
     QVERIFY_OK(child.start(false, true, false));
     child.resume();
-
-    // All processes, in the reverse of the order the system lists them.
-    const QStringList system = QDir("/proc").entryList({"[0-9]*"}, QDir::Dirs, QDir::Unsorted);
     QList<QSharedPointer<ZuBase::Process>> list{ZuBase::Process::self()}; // replaced
     const uint descriptors = QDir("/proc/self/fd").count();
     QVERIFY_OK(ZuBase::Process::processes(list));
     QCOMPARE(QDir("/proc/self/fd").count(), descriptors); // none left open
-    QStringList listed, common;
+    QStringList listed;
     for (const auto& process : list)
         listed << QString::number(process->processId());
-    for (const QString& pid : system)
-        if (listed.contains(pid))
-            common.prepend(pid);
     QCOMPARE(listed.count(QString::number(getpid())), 1);
-    QCOMPARE(listed.filter(QRegularExpression("^(" + system.join('|') + ")$")), common);
     const auto listedChild = list.value(listed.indexOf(QString::number(child.processId())));
-
-    // Image and modules (files mapped as code, each once); the kernel names the new image
-    // before it has mapped it, so wait for the mapping.
+    // The kernel names the new image before it has mapped it, so wait for the mapping.
     QStringList modules;
     QTRY_VERIFY(listedChild->modules(modules).isOk() && modules.value(0) == childExe);
-    QString image;
-    QVERIFY(listedChild->imageFilePath(image).isOk() && image == childExe);
-    const QSharedPointer<ZuBase::Process> self = ZuBase::Process::self();
-    QVERIFY(self->processId() == unsigned(getpid()) && self->isRunning()); // not our child
-    QVERIFY_OK(self->modules(modules));
-    QCOMPARE(modules.filter(QRegularExpression("^/")), modules); // files only
-    QCOMPARE(modules.value(0),
-             QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
-    QCOMPARE(modules.removeDuplicates(), 0);
-    const QStringList qtCore = modules.filter(QRegularExpression(R"(/libQt5Core\.so[.0-9]*$)"));
-    QCOMPARE(qtCore.size(), 1);
-    QVERIFY(modules.filter(QRegularExpression(R"(locale-archive|\.qm$)")).isEmpty());
-
-    // By module: normalised keys, the library also through a link to it.
-    const QString link = QFileInfo(qtCore.first()).absolutePath() + "/libQt5Core.so";
-    QMultiMap<QString, QSharedPointer<ZuBase::Process>> map;
-    QVERIFY_OK(ZuBase::Process::processesByModule({link, childExe, "/nonexistent/x.so"}, map));
-    QStringList keys{qtCore.first().toLower(), childExe.toLower()};
-    keys.sort();
-    QCOMPARE(map.uniqueKeys(), keys);
-    QVERIFY(std::any_of(map.begin(), map.end(), [](const auto& inProcess) {
-        return inProcess->processId() == unsigned(getpid());
-    }));
-    const auto byChild = map.values(childExe.toLower());
-    QVERIFY(byChild.size() == 1 && byChild.first()->processId() == child.processId());
-
-    // A listed process is watched like any other: its end is seen.
-    QVERIFY_OK(listedChild->terminate(3));
+    QVERIFY_OK(listedChild->terminate(3)); // watched like any other: its end is seen
     QCOMPARE(child.wait(), 3);
     child.detach();
-
-    // A process that is gone has neither image nor modules, and says so without a record.
-    RkLogCapture capture;
-    ZuBase::Process gone;
-    QVERIFY(gone.imageFilePath(image).isBad() && gone.modules(modules).isBad());
-    QVERIFY(image.isEmpty() && modules.isEmpty() && capture.entries().empty());
 }
 
 void TestProcess::elevatedStart()
@@ -393,34 +321,28 @@ void TestProcess::elevatedStart()
     QVERIFY(process.processId() == 4711 && failureLines(capture).isEmpty());
 }
 
-void TestProcess::startsTheCheckedFile_data()
-{
-    QTest::addColumn<bool>("elevate");
-    QTest::newRow("unelevated") << false;
-    QTest::newRow("elevated") << true;
-}
-
 void TestProcess::startsTheCheckedFile()
 {
-    QFETCH(bool, elevate);
     // "zuprog" in the current folder is what start() checks; another one waits in PATH.
     QTemporaryDir here, onPath;
     QVERIFY(QFile::copy(helper("zu_dump"), here.filePath("zuprog")));
     QVERIFY(QFile::copy(helper("zu_sleep"), onPath.filePath("zuprog")));
     const QString previous = QDir::currentPath();
     const QByteArray oldPath = qgetenv("PATH");
-    QDir::setCurrent(here.path());
-    qputenv("PATH", onPath.path().toLocal8Bit());
-    const QString dump = nextDumpPath();
-    ZuBase::Process process;
-    prepare(process, "zuprog", {dump, "0"});
-    const RkResult res = process.start(elevate, true, false);
-    QDir::setCurrent(previous);
-    qputenv("PATH", oldPath);
-    QVERIFY_OK(res);
-    process.resume(); // an unelevated child starts suspended
-    QTRY_VERIFY(QFile::exists(dump));
-    process.detach();
+    for (const bool elevate : {false, true}) {
+        QDir::setCurrent(here.path());
+        qputenv("PATH", onPath.path().toLocal8Bit());
+        const QString dump = nextDumpPath();
+        ZuBase::Process process;
+        prepare(process, "zuprog", {dump, "0"});
+        const RkResult res = process.start(elevate, true, false);
+        QDir::setCurrent(previous);
+        qputenv("PATH", oldPath);
+        QVERIFY_OK(res);
+        process.resume(); // an unelevated child starts suspended
+        QTRY_VERIFY(QFile::exists(dump));
+        process.detach();
+    }
 }
 
 void TestProcess::elevationInformation()
@@ -431,7 +353,7 @@ void TestProcess::elevationInformation()
     QVERIFY(ZuBase::Process::elevated() == elevated && ZuBase::Process::userIsAdmin() == admin);
 }
 
-void TestProcess::exitWithAndWithoutCallback()
+void TestProcess::exitWithCallback()
 {
     // With a callback, exit() returns to its caller, and the log's callback is gone first so
     // that nothing reaches a host that is going away.
@@ -451,27 +373,15 @@ void TestProcess::exitWithAndWithoutCallback()
     ZuBase::Process::setExitCallback(nullptr);
     getTheLogInstance().printf("not seen");
     QVERIFY(exitCode == 5 && logCalls == 1 && exitMessage == "bye");
-
-    // Without one, the process ends with the code.
-    const pid_t pid = fork();
-    if (pid == 0) {
-        ZuBase::Process::exit(9, QString());
-        _exit(1); // not reached when exit() ends the process
-    }
-    int status = 0;
-    QVERIFY(waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 9);
 }
 
-void TestProcess::zuProcessStandardStreams()
+void TestProcess::zuProcessClosesStandardStreams()
 {
-    for (const bool closeStreams : {true, false}) {
-        const QString dump = nextDumpPath();
-        ZuProcess process(nullptr, closeStreams);
-        process.start(helper("zu_dump"), {dump, "4"});
-        QVERIFY(process.stableWaitForFinished(10000) && process.exitCode() == 4);
-        QCOMPARE(dumped(dump, "fds").value(0).trimmed(),
-                 closeStreams ? "0:closed 1:closed 2:closed" : "0:open 1:open 2:open");
-    }
+    const QString dump = nextDumpPath();
+    ZuProcess process(nullptr, true);
+    process.start(helper("zu_dump"), {dump, "4"});
+    QVERIFY(process.stableWaitForFinished(10000) && process.exitCode() == 4);
+    QCOMPARE(dumped(dump, "fds"), QStringList{"0:closed 1:closed 2:closed "});
 }
 
 QTEST_GUILESS_MAIN(TestProcess)

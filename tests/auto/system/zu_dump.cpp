@@ -1,6 +1,6 @@
 // Test helper: zu_dump <output file> <exit code> [arguments...]
-// Writes its working directory, arguments, environment and which standard descriptors are open
-// (or lead to /dev/null) to the output file (complete or not at all), then exits with the code.
+// Writes its arguments, environment and which standard descriptors are open (or lead to
+// /dev/null) to the output file (complete or not at all), then exits with the code.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,10 +30,6 @@ int main(int argc, char** argv)
     FILE* out = std::fopen(partial.c_str(), "w");
     if (!out)
         return 3;
-    char cwd[4096] = {};
-    if (!getcwd(cwd, sizeof cwd))
-        cwd[0] = '\0';
-    std::fprintf(out, "cwd\t%s\n", cwd);
     std::fprintf(out, "fds\t%s\n", fds.c_str());
     for (int i = 3; i < argc; ++i)
         std::fprintf(out, "arg\t%s\n", argv[i]);

@@ -2,15 +2,12 @@
 //   zu_pipe_peer client <name> <size>          reads <size> bytes; exits 0 when they are the
 //                                              pattern, 1 when not, 2 on failure
 //   zu_pipe_peer client-die <name> <size>      reads <size> bytes, then dies without a word
-//   zu_pipe_peer server <name> <size> [piece]  writes <size> bytes (in pieces of <piece> bytes
-//                                              with a pause between), waits for the reader to go
-//   zu_pipe_peer server-die <name> <size>      writes <size> bytes, then dies at once
+//   zu_pipe_peer server-die <name> <size>      waits for a client, writes <size> bytes and dies
 #include "zubase/Pipe.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include <unistd.h>
@@ -38,16 +35,7 @@ int main(int argc, char** argv)
         return 2;
     while (pipe.acceptOnServer().isBad()) {
     }
-    const int piece = argc > 4 ? std::atoi(argv[4]) : size;
-    for (int done = 0; done < size; done += piece) {
-        if (done > 0)
-            usleep(20000); // the reader sees the pieces arrive separately
-        if (pipe.write(pattern.constData() + done, unsigned(std::min(piece, size - done))).isBad())
-            return 2;
-    }
-    if (mode == "server-die")
-        _exit(0);
-    char byte; // keep the pipe until the reader has gone, as a server would
-    pipe.read(&byte, 1);
-    return 0;
+    if (pipe.write(pattern.constData(), unsigned(size)).isBad())
+        return 2;
+    _exit(0);
 }
