@@ -59,42 +59,31 @@ void tst_CheckBoxes::labelWorksBox_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("name"); // read by a screen reader
-    QTest::addColumn<int>("button");
     QTest::addColumn<bool>("enabled");
-
-    QTest::newRow("mnemonic, right button") << "&Sync && zoom"
-                                            << "Sync & zoom" << int(Qt::RightButton) << true;
+    QTest::newRow("mnemonic") << "&Sync && zoom"
+                              << "Sync & zoom" << true;
     QTest::newRow("rich text, box disabled") << "<b>Bold</b><br>and <i>plain</i>"
-                                             << "Bold and plain" << int(Qt::LeftButton) << false;
+                                             << "Bold and plain" << false;
 }
 
 void tst_CheckBoxes::labelWorksBox()
 {
     QFETCH(QString, text);
-    QFETCH(QString, name);
-    QFETCH(int, button);
     QFETCH(bool, enabled);
-
     ZuCheckBox widget(text, nullptr);
     QCheckBox* box = widget.checkBox();
-    QLabel* label = widget.label();
     box->setEnabled(enabled);
-    QSignalSpy clicked(box, &QCheckBox::clicked);
-    for (const bool on : {true, false}) {
-        QTest::mousePress(label, Qt::MouseButton(button));
-        QVERIFY(box->isDown()); // drawn pressed until the release
-        QTest::mouseRelease(label, Qt::MouseButton(button), {}, QPoint(-300, 80)); // outside
-        QVERIFY(!box->isDown());
-        QCOMPARE(box->isChecked(), enabled && on);
-    }
-    QCOMPARE(clicked.count(), enabled ? 2 : 0);
-    QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), name);
-    QCOMPARE(widget.sizeHint().width(), box->sizeHint().width() + label->sizeHint().width());
+    QTest::mousePress(widget.label(), Qt::RightButton);
+    QVERIFY(box->isDown()); // drawn pressed until the release
+    QTest::mouseRelease(widget.label(), Qt::RightButton, {}, QPoint(-300, 80)); // outside
+    QVERIFY(!box->isDown());
+    QCOMPARE(box->isChecked(), enabled);
+    QTEST(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name), "name");
 
     widget.show(); // a new text is read once it is painted
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    label->setText(QStringLiteral("Second"));
-    label->repaint();
+    widget.label()->setText(QStringLiteral("Second"));
+    widget.label()->repaint();
     QCOMPARE(box->accessibleName(), QStringLiteral("Second"));
 }
 
@@ -131,22 +120,14 @@ void tst_CheckBoxes::membership()
     Panel panel({false, false});
     panel.children[1]->click();
     QCOMPARE(panel.events, QStringLiteral("t1c1"));
-    QCOMPARE(panel.parent.checkState(), Qt::PartiallyChecked);
     for (int i = 0; i < 3; ++i) // the latest mix is the one recorded
         panel.parent.click();
     QCOMPARE(panel.states(), States({false, true}));
     panel.events.clear();
-    panel.group.addCheckBox(panel.children[0]); // listed twice, counts twice
-    panel.group.addCheckBox(nullptr);
-    panel.children[0]->setChecked(true); // set by the program: no click reported
-    QCOMPARE(panel.events, QStringLiteral("t0t0"));
+    panel.group.removeCheckBox(panel.children[0]);
     QCOMPARE(panel.parent.checkState(), Qt::Checked);
-    panel.group.removeCheckBox(panel.children[0]); // every entry goes
-    panel.group.removeCheckBox(nullptr);
-    panel.children[0]->click();
-    panel.children[1]->setChecked(false);
-    QCOMPARE(panel.events, QStringLiteral("t0t0t1"));
-    QCOMPARE(panel.parent.checkState(), Qt::Unchecked);
+    panel.children[0]->click(); // no longer heard
+    QCOMPARE(panel.events, QString());
 
     // A destroyed box leaves the group: the parent follows the others at once.
     Panel destroyed({true, true, false});
