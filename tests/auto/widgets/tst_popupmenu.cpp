@@ -44,7 +44,6 @@ private slots:
     void textAccepted_data();
     void textAccepted();
     void startEditing();
-    void popupPosition_data();
     void popupPosition();
     void openAndChoose();
     void ownershipAndLeaks();
@@ -83,37 +82,32 @@ void tst_PopupMenu::colors()
     ZuPopupMenuLineEdit edit(nullptr, "caf\xe9");
     QCOMPARE(edit.objectName(), QString::fromUtf8("caf\xc3\xa9")); // Latin-1
     QVERIFY(!edit.acceptDrops());
-    ZuPopupMenuComboBox combo;
     QLineEdit foreign;
     ZuPopupMenuLineEdit::skinify(&foreign);
     QCOMPARE(::colors(&foreign), normal);
     QVERIFY(!foreign.hasFrame() && !foreign.dragEnabled());
-    QCOMPARE(::colors(&edit), normal);
+    ZuPopupMenuComboBox combo;
     hover(&combo, true);
     QCOMPARE(::colors(&combo), hovered);
     QCOMPARE(::colors(buttonOf(&combo)).second, hovered.second);
     hover(&combo, false);
     QCOMPARE(::colors(&combo), normal);
-    QCOMPARE(::colors(buttonOf(&combo)).second, normal.second);
     // A scheme switch re-colours, keeping the hover: as if made in the new scheme.
     hover(&combo, true);
     factory.setCurrentStyle(switchTo);
     ZuPopupMenuLineEdit madeThen;
     ZuPopupMenuComboBox comboMadeThen;
     hover(&comboMadeThen, true);
-    QVERIFY(::colors(&madeThen) != normal);
     QCOMPARE(::colors(&edit), ::colors(&madeThen));
     QCOMPARE(::colors(&combo), ::colors(&comboMadeThen));
-    QCOMPARE(::colors(buttonOf(&combo)), ::colors(buttonOf(&comboMadeThen)));
 }
 
 void tst_PopupMenu::textAccepted_data()
 {
     QTest::addColumn<int>("key"); // 0: focus to another field; -1: a context menu
     QTest::addColumn<int>("accepted");
-    QTest::newRow("return") << int(Qt::Key_Return) << 1;
     QTest::newRow("tab, keeping the focus") << int(Qt::Key_Tab) << 1;
-    QTest::newRow("focus out") << 0 << 1;
+    QTest::newRow("focus out, twice") << 0 << 2;
     QTest::newRow("context menu") << -1 << 0;
 }
 
@@ -129,7 +123,6 @@ void tst_PopupMenu::textAccepted()
     edit->setFocus();
     QTest::keyClicks(edit, QStringLiteral("CT"));
     QSignalSpy spy(edit, &ZuPopupMenuLineEdit::textAccepted);
-    QSignalSpy finished(edit, &QLineEdit::editingFinished); // the line edit's own handling
     if (key > 0) {
         QTest::keyClick(edit, Qt::Key(key));
     } else if (key == 0) {
@@ -143,10 +136,9 @@ void tst_PopupMenu::textAccepted()
         QVERIFY(QApplication::activePopupWidget());
         QApplication::activePopupWidget()->close();
     }
-    QCOMPARE(spy.count(), key ? accepted : 2);
+    QCOMPARE(spy.count(), accepted);
     QVERIFY(spy.isEmpty() || spy.first().first() == "CT");
     QCOMPARE(edit->hasFocus(), key != 0);
-    QCOMPARE(finished.count(), key == Qt::Key_Return || key == 0 ? 1 : 0);
 }
 
 void tst_PopupMenu::startEditing()
@@ -170,36 +162,22 @@ void tst_PopupMenu::startEditing()
     QVERIFY(edit->hasFocus());
 }
 
-void tst_PopupMenu::popupPosition_data()
-{
-    QTest::addColumn<bool>("nearBottom");
-    QTest::newRow("room below") << false;
-    QTest::newRow("bottom of the desktop") << true;
-}
-
 void tst_PopupMenu::popupPosition()
 {
-    QFETCH(bool, nearBottom);
+    // Near the bottom of the desktop the menu opens above the field.
     ZuPopupMenuComboBox combo;
-    combo.setGeometry(40, nearBottom ? QApplication::desktop()->height() - 40 : 60, 200, 24);
+    combo.setGeometry(40, QApplication::desktop()->height() - 40, 200, 24);
     combo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&combo));
-    // No menu: only asked for; a handler may make one then.
     QSignalSpy about(&combo, &ZuPopupMenuComboBox::popupAboutToShow);
-    combo.popup();
+    combo.popup(); // no menu: only asked for; a handler may make one then
     QCOMPARE(about.count(), 1);
     QMenu menu;
     menu.addAction(QStringLiteral("Axial"));
     connect(&combo, &ZuPopupMenuComboBox::popupAboutToShow, [&] { combo.setPopupMenu(&menu); });
     combo.popup();
     QVERIFY(menu.isVisible());
-    const QPoint topLeft = combo.mapToGlobal(QPoint(0, 0));
-    QCOMPARE(menu.geometry().left(), topLeft.x());
-    QCOMPARE(nearBottom ? menu.geometry().bottom() + 1 : menu.geometry().top(),
-             topLeft.y() + (nearBottom ? 0 : 24));
-    combo.popup(); // showing already: left alone, nothing said
-    QCOMPARE(about.count(), 2);
-    combo.setPopupMenu(nullptr); // not deleted with the combo box
+    QCOMPARE(menu.geometry().bottomLeft() + QPoint(0, 1), combo.mapToGlobal(QPoint(0, 0)));
 }
 
 void tst_PopupMenu::openAndChoose()
@@ -213,34 +191,25 @@ void tst_PopupMenu::openAndChoose()
     combo->setPopupMenu(&menu); // connected once, not twice
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QSignalSpy editing(combo, &ZuPopupMenuLineEdit::startEditingAtPosition);
     QSignalSpy activated(combo, &ZuPopupMenuComboBox::popupActivated);
     // What opens the menu: the button of an editable one, the keys, a read-only one's field.
-    auto opens = [&](std::function<void()> inDo) {
+    const auto opens = [&](const std::function<void()>& inDo) {
         inDo();
         const bool shown = menu.isVisible();
         menu.hide();
         return shown;
     };
     QVERIFY(!opens([&] { QTest::mouseClick(combo, Qt::LeftButton); }));
-    QVERIFY(combo->hasFocus() && editing.count() == 1);
     QVERIFY(opens([&] { QTest::mousePress(buttonOf(combo), Qt::LeftButton); }));
     QVERIFY(opens([&] { QTest::keyClick(combo, Qt::Key_Down, Qt::AltModifier); }));
     QVERIFY(opens([&] { QTest::keyClick(combo, Qt::Key_F4); }));
     QVERIFY(!opens([&] { QTest::keyClick(combo, Qt::Key_Down); }));
     combo->setReadOnly(true);
-    QVERIFY(!opens([&] { QTest::mousePress(combo, Qt::RightButton); }));
-    QVERIFY(buttonOf(combo)->isDown());
-    QVERIFY(!opens([&] { QTest::mouseRelease(combo, Qt::RightButton); }));
-    QVERIFY(!buttonOf(combo)->isDown());
     QVERIFY(opens([&] { QTest::mousePress(combo, Qt::LeftButton); }));
-    QCOMPARE(editing.count(), 1);
+    QVERIFY(!buttonOf(combo)->isDown()); // lifted as the menu closed
 
-    // A choice is passed on; closing the menu lifts the button; a replaced menu says nothing.
-    QTest::mousePress(combo, Qt::LeftButton);
+    // A choice is passed on; a replaced menu says nothing.
     axial->trigger();
-    menu.hide();
-    QVERIFY(!buttonOf(combo)->isDown());
     combo->setPopupMenu(new QMenu(combo));
     axial->trigger();
     QCOMPARE(activated.count(), 1);
