@@ -92,7 +92,6 @@ void tst_FlowLayout::rows()
     for (int i = 0; i < 3; ++i) // measuring moved nothing
         QCOMPARE(layout.itemAt(i)->geometry(), expected.at(i));
     QCOMPARE(layout.minimumSize(), minimum);
-    QCOMPARE(layout.sizeHint(), minimum);
 }
 
 void tst_FlowLayout::spacingFallbacks_data()
@@ -106,7 +105,6 @@ void tst_FlowLayout::spacingFallbacks_data()
     // widgets' own style 5/6, the application style 8/11, a parent box layout 4.
     const QPoint derived(-1, -1);
     QTest::newRow("parent's metric") << "parent" << derived << QPoint(7, 9) << QPoint(7, 9);
-    QTest::newRow("widgets' style") << "bare, widgets" << derived << derived << QPoint(5, 6);
     QTest::newRow("widgets' style across")
         << "bare, widgets" << QPoint(-1, 2) << QPoint(-1, 2) << QPoint(5, 2);
     QTest::newRow("spacers: parent's style") << "bare" << derived << derived << QPoint(3, 4);

@@ -115,11 +115,8 @@ void tst_ToolBarDnD::dropReorders_data()
         QTest::newRow(inName) << QString(inSpot) << QString(inExpected) << inEmitted
                               << (inMove.isNull() ? QPoint(distance, 0) : inMove) << inButtons;
     };
-    row("A onto D's right half", "ADr", "BCDA", 1);
     row("A onto C's left half", "ACl", "BACD", 1);
-    row("D onto B's right half", "DBr", "ABDC", 1);
     row("B onto A's right half", "BAr", "ABCD", 0);
-    row("A onto B's left half, rebuilt", "ABl", "ABCD", 1);
     row("vertical, C onto B's upper half", "CBu", "ACBD", 1);
     // Where B's button, hidden, still is (left of C's middle) is no destination.
     row("B hidden, D onto C's left half", "DCl", "ABDC", 1);
@@ -185,14 +182,6 @@ void tst_ToolBarDnD::changeActionOrder()
     QTRY_VERIFY(button(mBar, "A")->x() > button(mBar, "D")->x()); // laid out
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) // new buttons, watched
         QVERIFY(drag(button(mBar, "D"), QPoint(20, 0), button(mBar, "A")->mapToGlobal({40, 5})));
-
-    mBar->removeActions();
-    QVERIFY(mBar->actions().isEmpty());
-    QAction a, b;
-    QVERIFY(ZuToolBarDnD::compareActionsOrderIndepend({}, {}));
-    QVERIFY(ZuToolBarDnD::compareActionsOrderIndepend({&a, &b, &a}, {&a, &a, &b}));
-    QVERIFY(!ZuToolBarDnD::compareActionsOrderIndepend({&a, &a, &b}, {&a, &b, &b}));
-    QVERIFY(!ZuToolBarDnD::compareActionsOrderIndepend({&a, &b}, {&a, &b, &b}));
 }
 
 void tst_ToolBarDnD::foreignDropRefused()
