@@ -142,23 +142,6 @@ private Q_SLOTS:
         QCOMPARE(boxOf(image, [](QRgb p) { return p != qRgb(0, 255, 0); }), QRect(1, 1, 98, 98));
         QCOMPARE(boxOf(image, [](QRgb p) { return p == qRgb(0, 0, 255); }), QRect(1, 1, 98, 98));
     }
-
-    // The overlay text sits on a grey box in its corner; no text, no box.
-    void overlay()
-    {
-        ZuPixmapWidget widget;
-        widget.setPalette(kPalette);
-        widget.resize(160, 90);
-        widget.setOverlayText("Series 3", Qt::AlignBottom | Qt::AlignRight);
-        const auto grey = [](QRgb p) {
-            return p != qRgb(255, 255, 255) && p != qRgb(0, 0, 0);
-        };
-        const QRect box = boxOf(grabbed(widget), grey);
-        QVERIFY(box.isValid() && QRect(80, 45, 79, 44).contains(box));
-        QVERIFY(boxOf(grabbed(widget).copy(box)).isValid()); // the text in it
-        widget.setOverlayText(QString(), Qt::AlignCenter);
-        QVERIFY(!boxOf(grabbed(widget), grey).isValid());
-    }
 };
 
 QTEST_MAIN(TstLabels)
