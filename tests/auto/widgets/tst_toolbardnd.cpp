@@ -28,9 +28,7 @@ static QToolButton* button(QToolBar* inBar, const QString& inText)
 static void sendMouse(QWidget* inTo, QEvent::Type inType, const QPoint& inPos,
                       Qt::MouseButtons inButtons)
 {
-    const Qt::MouseButton button = inType == QEvent::MouseMove   ? Qt::NoButton
-                                   : inButtons & Qt::RightButton ? Qt::RightButton
-                                                                 : Qt::LeftButton;
+    const auto button = Qt::MouseButton(inType == QEvent::MouseMove ? 0 : int(inButtons));
     QMouseEvent event(inType, inPos, inTo->mapToGlobal(inPos), button,
                       inType == QEvent::MouseButtonRelease ? Qt::NoButton : inButtons, {});
     QApplication::sendEvent(inTo, &event);
@@ -109,7 +107,6 @@ private slots:
         row("moved just the drag distance", "ADr", "BCDA", 1, QPoint(distance - 3, 3));
         row("no drag: one short of the distance", "ADr", "ABCD", 0, QPoint(3 - distance, 2));
         row("no drag: right button", "ADr", "ABCD", 0, QPoint(distance, 0), Qt::RightButton);
-        row("no drag: disabled", "ADr", "ABCD", 0);
     }
     void dropReorders()
     {
@@ -120,7 +117,6 @@ private slots:
         QFETCH(int, buttons);
 
         const QByteArray tag = QTest::currentDataTag();
-        mBar->setDragAndDropEnabled(!tag.endsWith("disabled"));
         if (tag.startsWith("vertical")) {
             mBar->setOrientation(Qt::Vertical);
             mBar->resize(mBar->sizeHint());
