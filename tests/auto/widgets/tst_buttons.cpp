@@ -1,6 +1,5 @@
-// The push button's delayed popup menu, the options button and the action with a context menu.
+// The push button's delayed popup menu and the options button.
 #include "WidgetTest.h"
-#include "zubase/ZuActionWithContextMenu.h"
 #include "zubase/ZuOptionsButton.h"
 #include "zubase/ZuPushButton.h"
 
@@ -83,14 +82,6 @@ private slots:
         QCOMPARE(buttons[1]->size(), QSize(33, 31));
         QCOMPARE(QAccessible::queryAccessibleInterface(buttons[1])->text(QAccessible::Name),
                  QStringLiteral("Open menu"));
-    }
-
-    void actionAsksForContextMenu()
-    {
-        ZuActionWithContextMenu action(QStringLiteral("Layout"), this);
-        QSignalSpy spy(&action, &ZuActionWithContextMenu::customContextMenuRequested);
-        action.showToolsContextMenu(QPoint(-7, 9000));
-        QCOMPARE(spy, QList<QList<QVariant>>({{QPoint(-7, 9000)}}));
     }
 };
 

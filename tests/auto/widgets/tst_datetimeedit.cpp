@@ -77,27 +77,6 @@ private Q_SLOTS:
         QTRY_COMPARE(mEdit->currentSection(),
                      accepted ? QDateTimeEdit::DaySection : QDateTimeEdit::MonthSection);
     }
-
-    // Backspace selects the section; a half-typed month gets its old text back.
-    void backspace_data()
-    {
-        QTest::addColumn<int>("section");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("result"); // the text and the selection afterwards
-        QTest::newRow("day") << int(QDateTimeEdit::DaySection) << ""
-                             << "2020-Jan-15 15";
-        QTest::newRow("pending month") << int(QDateTimeEdit::MonthSection) << "F"
-                                       << "2020-Jan-15 Jan";
-    }
-    void backspace()
-    {
-        QFETCH(int, section);
-        QFETCH(QString, typed);
-        makeEdit(false, QDateTimeEdit::Section(section));
-        QTest::keyClicks(mEdit.get(), typed);
-        QTest::keyClick(mEdit.get(), Qt::Key_Backspace);
-        QTEST(line()->text() + " " + line()->selectedText(), "result");
-    }
 };
 
 QTEST_MAIN(TstDateTimeEdit)

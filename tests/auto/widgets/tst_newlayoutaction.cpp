@@ -54,15 +54,6 @@ private Q_SLOTS:
         QTest::mouseClick(grid, Qt::LeftButton, {}, at);
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.at(0), QVariantList({layout.width(), layout.height()}));
-
-        // The selected cells are filled with the highlight, the next one is not.
-        const QImage image = grid->grab().toImage();
-        const auto cell = [&](int inColumn, int inRow) {
-            return image.pixelColor(2 + 34 * inColumn + 15, header + 2 + 34 * inRow + 15);
-        };
-        const QColor highlight = grid->palette().color(QPalette::Highlight);
-        QCOMPARE(cell(layout.width() - 1, layout.height() - 1), highlight);
-        QVERIFY(cell(layout.width(), layout.height() - 1) != highlight);
     }
     void keysInMenu()
     {

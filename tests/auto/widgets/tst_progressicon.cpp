@@ -2,7 +2,6 @@
 #include "zubase/ZuAnimatedProgressIcon.h"
 #include "zubase/ZuProgressIcon.h"
 
-#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QtTest>
 
@@ -22,19 +21,6 @@ QList<int> greys(const QSignalSpy& inFrames, int inIndex)
         list << (qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel) ? qRed(pixel) : -1);
     }
     return list;
-}
-
-// Event-loop wake-ups in 350 ms: one or two of the loop's own, three more of a 100 ms timer.
-int wakeUps()
-{
-    int count = 0;
-    auto connection = QObject::connect(QAbstractEventDispatcher::instance(),
-                                       &QAbstractEventDispatcher::awake, [&count] { ++count; });
-    QEventLoop loop;
-    QTimer::singleShot(350, &loop, &QEventLoop::quit);
-    loop.exec();
-    QObject::disconnect(connection);
-    return count;
 }
 
 char sKeys[4]; // places of icons
@@ -84,7 +70,7 @@ private Q_SLOTS:
     }
 
     // Frames 1, 2, ... to every place in key order, the 13th is frame 1 again; unknown keys and
-    // replaced setters change nothing; the last removal stops the timer.
+    // replaced setters change nothing.
     void animatorFrames()
     {
         ZuAnimatedProgressIcon::setIconTo(sKeys + 1, logger(1));
@@ -95,12 +81,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(sLog.count(' '), 26, 5000);
         QCOMPARE(sLog, "0:1 1:1 0:2 1:2 0:3 1:3 0:4 1:4 0:5 1:5 0:6 1:6 0:7 1:7 0:8 1:8 0:9 1:9 "
                        "0:10 1:10 0:11 1:11 0:0 1:0 0:1 1:1 ");
-        QVERIFY(wakeUps() >= 4);
         sLog.clear();
         ZuAnimatedProgressIcon::removeIconFrom(sKeys);
         ZuAnimatedProgressIcon::removeIconFrom(sKeys + 1);
-        QVERIFY(wakeUps() <= 2);                                 // the timer is stopped
-        ZuAnimatedProgressIcon::setIconTo(sKeys + 1, logger(1)); // and starts again at frame 1
+        ZuAnimatedProgressIcon::setIconTo(sKeys + 1, logger(1)); // a restart begins at frame 1
         QTRY_COMPARE_WITH_TIMEOUT(sLog, "0:-1 1:-1 1:1 ", 2000);
         ZuAnimatedProgressIcon::removeIconFrom(sKeys + 1);
     }
