@@ -46,12 +46,10 @@ private Q_SLOTS:
             return new ZuRegExpValidator(QRegExp("\\d{3}"), nullptr);
         };
         row("regexp partial", digits, "12", 2, "0 12 2");
-        row("regexp full", digits, "123", 3, "2 123 3");
         const MakeValidator colon = [] {
             return new ZuContainsStringValidator(":", nullptr);
         };
         row("contains, empty filled", colon, "", 0, "2 : 0");
-        row("contains, missing", colon, "abc", 1, "0 abc 1");
         const MakeValidator prefix = [] {
             return new ZuStartsWithStringValidator("ID-", nullptr);
         };

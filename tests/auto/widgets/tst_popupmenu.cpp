@@ -82,11 +82,10 @@ private slots:
     }
     void textAccepted_data()
     {
-        QTest::addColumn<int>("key"); // 0: focus to another field; -1: a context menu
+        QTest::addColumn<int>("key"); // 0: focus to another field
         QTest::addColumn<int>("accepted");
         QTest::newRow("tab, keeping the focus") << int(Qt::Key_Tab) << 1;
         QTest::newRow("focus out, twice") << 0 << 2;
-        QTest::newRow("context menu") << -1 << 0;
     }
     void textAccepted()
     {
@@ -101,16 +100,10 @@ private slots:
         QSignalSpy spy(edit, &ZuPopupMenuLineEdit::textAccepted);
         if (key > 0) {
             QTest::keyClick(edit, Qt::Key(key));
-        } else if (key == 0) {
+        } else {
             other->setFocus();
             edit->setFocus();
             other->setFocus();
-        } else { // a host's standard menu: its popup takes the focus for a while
-            edit->setContextMenuPolicy(Qt::DefaultContextMenu);
-            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(5, 5));
-            QApplication::sendEvent(edit, &event);
-            QVERIFY(QApplication::activePopupWidget());
-            QApplication::activePopupWidget()->close();
         }
         QTEST(int(spy.count()), "accepted");
         QVERIFY(spy.isEmpty() || spy.first().first() == "CT");

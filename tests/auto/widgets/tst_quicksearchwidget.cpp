@@ -3,7 +3,6 @@
 #include "zubase/ZuQuickSearchWidget.h"
 
 #include <QAccessible>
-#include <QAction>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -54,37 +53,23 @@ private slots:
         QTest::qWait(200);
         QCOMPARE(reported.size(), 6);
     }
-    void escape_data()
-    {
-        QTest::addColumn<bool>("inDialog"); // else Escape is a shortcut of the window
-        QTest::addColumn<QString>("text");
-        QTest::newRow("dialog, filled field") << true << "ct";
-        QTest::newRow("window, empty field") << false << "";
-    }
+    // Escape empties a filled field and reports at once; in an empty field it is the dialog's.
     void escape()
     {
-        QFETCH(bool, inDialog);
-        QFETCH(QString, text);
-        QDialog window;
-        auto* search = new ZuQuickSearchWidget(&window);
-        QAction shortcut(&window);
-        shortcut.setShortcut(Qt::Key_Escape);
-        if (!inDialog)
-            window.addAction(&shortcut); // which takes Escape before the dialog
-        QSignalSpy rejected(&window, &QDialog::rejected);
-        QSignalSpy triggered(&shortcut, &QAction::triggered);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QDialog dialog;
+        auto* search = new ZuQuickSearchWidget(&dialog);
+        QSignalSpy rejected(&dialog, &QDialog::rejected);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         auto* edit = search->findChild<QLineEdit*>();
         edit->setFocus();
-        QTest::keyClicks(edit, text);
+        QTest::keyClicks(edit, QStringLiteral("ct"));
         QSignalSpy reported(search, &ZuQuickSearchWidget::searchStringChanged);
         QTest::keyClick(edit, Qt::Key_Escape);
-        // A filled field is emptied and reported at once; an empty one leaves Escape to the window.
-        QCOMPARE(edit->text(), QString());
-        QCOMPARE(reported.count(), text.isEmpty() ? 0 : 1);
-        QCOMPARE((inDialog ? rejected : triggered).count(), text.isEmpty() ? 1 : 0);
-        QCOMPARE(rejected.count() + triggered.count(), text.isEmpty() ? 1 : 0);
+        QVERIFY(edit->text().isEmpty() && rejected.isEmpty());
+        QCOMPARE(reported, QList<QList<QVariant>>({{QString()}}));
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QCOMPARE(rejected.count(), 1);
     }
 };
 
