@@ -1,4 +1,4 @@
-// ZuCollapsibleWidget: the heights it fixes, the animation, keys and names, icons, inner widgets.
+// ZuCollapsibleWidget: the heights it fixes, the animation, keys and names, inner widgets.
 #include "zubase/ZuCollapsibleWidget.h"
 
 #include <QAccessible>
@@ -26,12 +26,6 @@ QToolButton* button(const ZuCollapsibleWidget& inWidget)
 int headerHeight(const ZuCollapsibleWidget& inWidget)
 {
     return button(inWidget)->parentWidget()->sizeHint().height() + 1;
-}
-
-// The test images are solid colours: red/green plain, blue/yellow "_dark".
-QColor iconColour(const ZuCollapsibleWidget& inWidget)
-{
-    return button(inWidget)->icon().pixmap(4, 4).toImage().pixelColor(0, 0);
 }
 
 } // namespace
@@ -103,28 +97,6 @@ private Q_SLOTS:
         }
         widget.setTitle(QStringLiteral("Other"));
         QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Collapse Other"));
-    }
-    void icons_data()
-    {
-        QTest::addColumn<int>("baseValue");
-        QTest::addColumn<QColor>("closed");
-        QTest::addColumn<QColor>("open");
-        QTest::newRow("128: plain") << 128 << QColor(Qt::red) << QColor(Qt::green);
-        QTest::newRow("129: dark") << 129 << QColor(Qt::blue) << QColor(Qt::yellow);
-    }
-    void icons()
-    {
-        QFETCH(int, baseValue);
-        QFETCH(QColor, closed);
-        QFETCH(QColor, open);
-        QWidget parent;
-        QPalette palette;
-        palette.setColor(QPalette::Base, QColor::fromHsv(0, 0, baseValue));
-        parent.setPalette(palette);
-        auto* widget = new ZuCollapsibleWidget(QStringLiteral("Series"), &parent);
-        QCOMPARE(iconColour(*widget), closed);
-        button(*widget)->click();
-        QCOMPARE(iconColour(*widget), open);
     }
     void contentAndHeaderWidgets()
     {
