@@ -138,12 +138,14 @@ private slots:
         combo.setPopupMenu(&menu); // connected once, not twice
         combo.show();
         QVERIFY(QTest::qWaitForWindowActive(&combo));
+        QSignalSpy about(&combo, &ZuPopupMenuComboBox::popupAboutToShow);
         const QKeySequence keys[] = {Qt::ALT + Qt::Key_Down, Qt::Key_F4, Qt::Key_Down};
         for (const QKeySequence& key : keys) {
             QTest::keySequence(&combo, key);
             QCOMPARE(menu.isVisible(), key != keys[2]);
             menu.hide();
         }
+        QCOMPARE(about.count(), 2);
         QSignalSpy activated(&combo, &ZuPopupMenuComboBox::popupActivated);
         axial->trigger();
         combo.setPopupMenu(new QMenu(&combo)); // the replaced menu says nothing
