@@ -16,6 +16,13 @@
 using MakeValidator = std::function<QValidator*()>;
 Q_DECLARE_METATYPE(MakeValidator)
 
+template <typename Validator, typename... Args> static MakeValidator make(Args... inArgs)
+{
+    return [=] {
+        return new Validator(inArgs..., nullptr);
+    };
+}
+
 class tst_LineEdits : public QObject
 {
     Q_OBJECT
@@ -31,28 +38,17 @@ private Q_SLOTS:
                             int inPos, const char* inResult) {
             QTest::newRow(inTag) << inMake << QString(inInput) << inPos << QString(inResult);
         };
-        const auto range = [](double inBottom, double inTop) {
-            return [=] {
-                return new ZuIntValidator(inBottom, inTop, nullptr);
-            };
-        };
         // Qt 5.15 keeps a number with no more digits than the top Intermediate (Qt 5.5: Invalid,
         // clamped to 10); a QLineEdit clamps it through fixup() when editing ends.
-        row("int 25, Qt 5.15", range(1, 10), "25", 2, "1 25 2");
-        row("int above", range(1, 10), "250", 3, "0 10 3");
-        row("int bounds beyond int", range(-1e10, 1e10), "-7", 2, "2 -7 2");
-        row("int nan is open", range(std::nan(""), -5), "-2147483648", 1, "2 -2147483648 1");
-        const MakeValidator digits = [] {
-            return new ZuRegExpValidator(QRegExp("\\d{3}"), nullptr);
-        };
-        row("regexp partial", digits, "12", 2, "0 12 2");
-        const MakeValidator colon = [] {
-            return new ZuContainsStringValidator(":", nullptr);
-        };
-        row("contains, empty filled", colon, "", 0, "2 : 0");
-        const MakeValidator prefix = [] {
-            return new ZuStartsWithStringValidator("ID-", nullptr);
-        };
+        row("int 25, Qt 5.15", make<ZuIntValidator>(1.0, 10.0), "25", 2, "1 25 2");
+        row("int above", make<ZuIntValidator>(1.0, 10.0), "250", 3, "0 10 3");
+        row("int bounds beyond int", make<ZuIntValidator>(-1e10, 1e10), "-7", 2, "2 -7 2");
+        row("int nan is open", make<ZuIntValidator>(std::nan(""), -5.0), "-2147483648", 1,
+            "2 -2147483648 1");
+        row("regexp partial", make<ZuRegExpValidator>(QRegExp("\\d{3}")), "12", 2, "0 12 2");
+        row("contains, empty filled", make<ZuContainsStringValidator>(QString(":")), "", 0,
+            "2 : 0");
+        const MakeValidator prefix = make<ZuStartsWithStringValidator>(QString("ID-"));
         row("prefix, cursor moved", prefix, "ID-5", 1, "2 ID-5 3");
         row("prefix other case", prefix, "id-5", 4, "0 id-5 4");
         row("prefix, empty filled", prefix, "", 0, "2 ID- 3");
