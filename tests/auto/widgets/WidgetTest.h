@@ -1,8 +1,7 @@
 #pragma once
 
-// Shared by the widget tests: a main() on the library's application object, and a count of the
-// QObjects made minus destroyed (QtCore's object hooks, stable in Qt 5), to show that a widget
-// leaves nothing behind.
+// A main() on the library's application object, and a count of the QObjects made minus destroyed
+// (QtCore's object hooks, stable in Qt 5) to show that a widget leaves nothing behind.
 #include "zubase/ZuApplication.h"
 
 #include <QtTest>

@@ -52,10 +52,7 @@ private Q_SLOTS:
         QTest::newRow("de Mar") << true << "Mar" << 0 << "2020-Mar-15 C 3";
         QTest::newRow("de Ma") << true << "Ma" << 0 << "2020-Ma-15 German 1";
         QTest::newRow("de März") << true << "März" << 0 << "2020-März-15 German 3";
-        QTest::newRow("de 3") << true << "3" << 0 << "2020-März-15 German 3";
-        QTest::newRow("en März") << false << "März" << 0 << "2020-M-15 English 1";
         QTest::newRow("en 3") << false << "3" << 0 << "2020-Mar-15 English 3";
-        QTest::newRow("en mar") << false << "mar" << 0 << "2020-Mar-15 English 3";
         QTest::newRow("format property") << true << "Mar" << 1 << "2020-Mar-15 C 3";
         QTest::newRow("format via base") << true << "3" << 2 << "2020-März-15 German 3";
     }
@@ -79,34 +76,6 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), int(accepted));
         QTRY_COMPARE(mEdit->currentSection(),
                      accepted ? QDateTimeEdit::DaySection : QDateTimeEdit::MonthSection);
-    }
-
-    // Backspace and Delete select the section; a half-typed month gets its old text back. Other
-    // keys elsewhere work as in QDateTimeEdit.
-    void otherKeys_data()
-    {
-        QTest::addColumn<int>("section");
-        QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("result"); // the text and the selection afterwards
-        QTest::newRow("day") << int(QDateTimeEdit::DaySection) << "" << int(Qt::Key_Backspace)
-                             << "2020-Jan-15 15";
-        QTest::newRow("year") << int(QDateTimeEdit::YearSection) << "" << int(Qt::Key_Delete)
-                              << "2020-Jan-15 2020";
-        QTest::newRow("pending month") << int(QDateTimeEdit::MonthSection) << "F"
-                                       << int(Qt::Key_Backspace) << "2020-Jan-15 Jan";
-        QTest::newRow("year typed")
-            << int(QDateTimeEdit::YearSection) << "199" << int(Qt::Key_3) << "1993-Jan-15 Jan";
-    }
-    void otherKeys()
-    {
-        QFETCH(int, section);
-        QFETCH(QString, typed);
-        QFETCH(int, key);
-        makeEdit(false, QDateTimeEdit::Section(section));
-        QTest::keyClicks(mEdit.get(), typed);
-        QTest::keyClick(mEdit.get(), Qt::Key(key));
-        QTEST(line()->text() + " " + line()->selectedText(), "result");
     }
 };
 

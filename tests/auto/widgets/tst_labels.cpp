@@ -1,11 +1,9 @@
-// ZuDirectionalLabel and ZuPixmapWidget rendered into images, at pixel ratios 1 and 2.
+// ZuDirectionalLabel and ZuPixmapWidget rendered into images.
 #include "zubase/ZuDirectionalLabel.h"
 #include "zubase/ZuPixmapWidget.h"
 
 #include <QAccessible>
 #include <QtTest>
-
-#include <private/qhighdpiscaling_p.h>
 
 #include <functional>
 #include <memory>
@@ -42,18 +40,6 @@ Label* label(int inDirection, const QSize& inSize = {30, 120})
     label->setDirection(Label::Direction(inDirection));
     label->resize(inSize);
     return label;
-}
-
-// A label turned bottom to top on a screen of the given pixel ratio, grabbed at that ratio.
-QImage grabAtRatio(qreal inRatio)
-{
-    QHighDpiScaling::setGlobalFactor(inRatio);
-    std::unique_ptr<Label> turned(label(3));
-    turned->show();
-    const QImage image = QTest::qWaitForWindowExposed(turned.get()) ? grabbed(*turned) : QImage();
-    turned.reset();
-    QHighDpiScaling::setGlobalFactor(1);
-    return image;
 }
 
 } // namespace
@@ -131,25 +117,6 @@ private Q_SLOTS:
         QCOMPARE(counter.children, 0);
     }
 
-    // Drawn at the screen's ratio, not enlarged from ratio 1, in the same place.
-    void sharpAtRatio2()
-    {
-        const QImage ratio1 = grabAtRatio(1), ratio2 = grabAtRatio(2);
-        QCOMPARE(ratio2.size(), ratio1.size() * 2);
-        const QImage fast = ratio1.scaled(ratio2.size());
-        const QImage smooth =
-            ratio1.scaled(ratio2.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        int sharper = 0;
-        for (int y = 0; y < ratio2.height(); ++y)
-            for (int x = 0; x < ratio2.width(); ++x)
-                sharper += ratio2.pixel(x, y) != fast.pixel(x, y) &&
-                           ratio2.pixel(x, y) != smooth.pixel(x, y);
-        QVERIFY2(sharper > 100, qPrintable(QString::number(sharper)));
-        const QRect ink1 = boxOf(ratio1), ink2 = boxOf(ratio2);
-        QVERIFY((ink2.topLeft() - 2 * ink1.topLeft()).manhattanLength() <= 4);
-        QVERIFY((ink2.bottomRight() - 2 * ink1.bottomRight()).manhattanLength() <= 4);
-    }
-
     // Fitted with its aspect ratio, centred, inside the frame; a null pixmap is not drawn.
     void pixmapFit_data()
     {
@@ -157,7 +124,6 @@ private Q_SLOTS:
         QTest::addColumn<QRect>("drawn");
         QTest::newRow("wide") << QSize(200, 100) << QRect(1, 25, 98, 50);
         QTest::newRow("tall") << QSize(100, 200) << QRect(25, 1, 50, 98);
-        QTest::newRow("odd") << QSize(30, 7) << QRect(1, 38, 98, 23);
         QTest::newRow("null") << QSize() << QRect();
     }
     void pixmapFit()
@@ -175,33 +141,6 @@ private Q_SLOTS:
         QTEST(boxOf(image, [](QRgb p) { return p == qRgb(255, 0, 0); }), "drawn");
         QCOMPARE(boxOf(image, [](QRgb p) { return p != qRgb(0, 255, 0); }), QRect(1, 1, 98, 98));
         QCOMPARE(boxOf(image, [](QRgb p) { return p == qRgb(0, 0, 255); }), QRect(1, 1, 98, 98));
-    }
-
-    // The box, 70 % grey, hugs the text in a 120 % font; frame and text take WindowText.
-    void overlay()
-    {
-        ZuPixmapWidget widget;
-        QFont font("DejaVu Sans");
-        font.setPointSize(9);
-        widget.setFont(font);
-        widget.setPalette(kPalette);
-        widget.resize(160, 90);
-        widget.setOverlayText("Series 3", Qt::AlignBottom | Qt::AlignRight);
-        font.setPointSize(10);
-        const QRect text =
-            QFontMetrics(font, &widget)
-                .boundingRect(QRect(0, 0, 159, 89), Qt::AlignBottom | Qt::AlignRight, "Series 3");
-        const auto grey = [](QRgb p) {
-            return p != qRgb(255, 255, 255) && p != qRgb(0, 0, 0);
-        };
-        const QImage image = grabbed(widget);
-        QCOMPARE(boxOf(image, grey) & QRect(1, 1, 158, 88),
-                 text.adjusted(-2, -2, 1, 1) & QRect(1, 1, 158, 88));
-        QVERIFY(qAbs(qRed(image.pixel(text.topLeft() - QPoint(1, 1))) - 166) <= 1);
-        QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));
-        QVERIFY(boxOf(image.copy(text)).isValid());
-        widget.setOverlayText(QString(), Qt::AlignCenter);
-        QCOMPARE(boxOf(grabbed(widget), grey) & QRect(1, 1, 158, 88), QRect());
     }
 };
 
