@@ -80,7 +80,6 @@ class TestPnResource : public QObject
         return exe;
     }
 
-    // The registry: a comment, the block, LocalDirectory, the given lines.
     void start(const QByteArray& inLines)
     {
         QVERIFY(writeFile(registry(),
@@ -214,14 +213,14 @@ private Q_SLOTS:
         QCOMPARE(PnResource::registryBundle().size(), qMax(0, content.count('\n') - 2));
     }
 
-    // The protocol version: the name, one separator, the number, not at the very start; the
-    // version text: one line up to the first ")", storable.
+    // Protocol version: name, one separator, number, not first; version text: one line to ")".
     void versionOutput_data()
     {
         QTest::addColumn<QByteArray>("output");
         QTest::addColumn<QByteArray>("expected"); // protocol|text
         // clang-format off
         QTest::newRow("ends after the name") << QByteArray("x Protocol Version") << QByteArray("|");
+        QTest::newRow("only a parenthesis") << QByteArray(")") << QByteArray("|)");
         QTest::newRow("first parenthesis") << QByteArray("Version 1 (a)(b)") << QByteArray("|1 (a)");
         QTest::newRow("its line") << QByteArray("B\r\nVersion 6 (b)\r\n") << QByteArray("|6 (b)");
         QTest::newRow("control character") << QByteArray("Version 6\x01 (x)") << QByteArray("|");
@@ -385,9 +384,8 @@ private Q_SLOTS:
         PnResource::readFromBundle(bundle);
         RkLogCapture capture;
         QCOMPARE(otherVersions("8.0"), "4.1=" + mBase + "/fine");
-        QCOMPARE(warnings(capture),
-                 QStringList(
-                     "Other version folder $T/q\" cannot be stored in PernelRegistry, ignoring."));
+        QCOMPARE(warnings(capture).join('|'),
+                 "Other version folder $T/q\" cannot be stored in PernelRegistry, ignoring.");
         QCOMPARE(readFile(registry()), local("# r\nR {\n LocalDirectory \"$R/local\"\n    "
                                              "OtherVersion1 \"4.1 $T/fine\" # \n}\n"));
     }
@@ -399,6 +397,9 @@ private Q_SLOTS:
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         QCOMPARE(QFile::decodeName(PnResource::getAppDataAbsPath("/f")), data + "/Pernel/Tessel");
         QCOMPARE(QFileInfo(data).permissions(), QFile::Permissions(0x7700)); // owner only
+        const QString dir = QCoreApplication::applicationDirPath();
+        QCOMPARE(QFile::decodeName(PnResource::getProcessStartupDirectory().c_str()), dir);
+        QCOMPARE(QFile::decodeName(PnResource::processStartupDirectory().c_str()), dir);
     }
 
     // The shell extensions of versions 1.8 are the harmful ones.
@@ -451,7 +452,6 @@ private Q_SLOTS:
         QTEST(selector.language(), "current");
     }
 
-    // Choosing is not storing; what is stored goes under "language".
     void languageSetAndStore()
     {
         translations({"tessel_de.qm"});
