@@ -1,7 +1,5 @@
-// Stands in for another installation's server executable. Copied into a test installation as
-// tzserver.exe, it writes its arguments to <itself>.args, reads its standard input to the end
-// (a probe that leaves it open gets nothing), prints <itself>.out and, when <itself>.hang
-// exists, does not end.
+// Another installation's tzserver.exe: writes its arguments to <itself>.args, reads standard input
+// to its end, prints <itself>.out and, when <itself>.hang exists, does not end.
 #include <cstdio>
 #include <fstream>
 #include <iostream>

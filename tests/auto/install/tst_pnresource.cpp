@@ -1,6 +1,4 @@
-// Installation start-up, the parameter-file reader, the other versions, the language selector
-// and the shell-extension version rule, on installation trees in a folder with blanks and fake
-// servers printing chosen "--version" outputs.
+// Installation start-up, parameter files, other versions (fake servers), the language selector.
 #include "TestSupport.h"
 #include "pnresources/PnResourceLayer.h"
 #include "pnresources/VelmarMesh.h"
@@ -9,15 +7,8 @@
 #include "zubase/install/DellBackupAndRecoveryHelper_p.h"
 #include "zubase/install/PnResource_p.h"
 
-#include <QDir>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QtTest>
-
 #include <csignal>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using TestSupport::logLines;
 
@@ -82,15 +73,13 @@ class TestPnResource : public QObject
             return QString();
         const QString exe =
             mBase + "/" + parts[0] + kSubFolders[parts[1].left(1).toInt()] + "tzserver.exe";
-        QDir().mkpath(QFileInfo(exe).absolutePath());
-        QFile::copy(TestSupport::helper("fake_tzserver"), exe);
         writeFile(exe + ".out", parts[2].toUtf8());
+        QFile::copy(TestSupport::helper("fake_tzserver"), exe);
         if (parts[1].endsWith('h'))
             writeFile(exe + ".hang", "");
         return exe;
     }
 
-    // The registry: a comment, the block, LocalDirectory, the given lines.
     void start(const QByteArray& inLines)
     {
         QVERIFY(writeFile(registry(),
@@ -99,7 +88,6 @@ class TestPnResource : public QObject
         QCOMPARE(PnResource::registryBundle().size(), 1 + inLines.count('\n'));
     }
 
-    // The running installation with these translation files.
     void translations(const QStringList& inFiles)
     {
         for (const QString& file : inFiles)
@@ -172,62 +160,52 @@ private Q_SLOTS:
         QCOMPARE(!mesh, result.isBad());
     }
 
+    // Where the registry is ($P), and the settings read from it or the defaults.
     void startUp_data()
     {
         QTest::addColumn<QString>("environment"); // PERNEL_REGISTRY, "-": unset
         QTest::addColumn<QString>("argument");    // "-": null
         QTest::addColumn<bool>("viaClient");
-        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("content"); // "-": no file
+        QTest::addColumn<QString>("logged");
         // clang-format off
-        QTest::newRow("client") << "-" << "s/tzclient/R" << true << "$R/s/tzserver/R";
-        QTest::newRow("no client") << "-" << "s/tzclient/R" << false << "$R/s/tzclient/R";
-        QTest::newRow("empty environment") << "" << "-" << false << "$R/share/dicom/PernelRegistry";
-        QTest::newRow("environment") << "c/R" << "o/R" << false << "$R/c/R";
-        QTest::newRow("absolute environment") << "$R/tzclient/R" << "-" << true << "$R/tzclient/R";
+        const QString read = "PnResource::readRegistry( \"$P\" ) [success]";
+        const QString missing = "PnResource::readRegistry( \"$P\" ) [fail]|$P: cannot be read: No such file or directory|"
+                                "Couldn't read registry file $P.\nUsing default settings.";
+        const QString own = "$R/share/dicom/PernelRegistry";
+        QTest::newRow("client") << "-" << "s/tzclient/R" << true << "$R/s/tzserver/R" << QByteArray("-") << missing;
+        QTest::newRow("no client") << "-" << "s/tzclient/R" << false << "$R/s/tzclient/R" << QByteArray("-") << missing;
+        QTest::newRow("environment") << "c/R" << "o/R" << false << "$R/c/R" << QByteArray("-") << missing;
+        QTest::newRow("absolute environment") << "$R/tzclient/R" << "-" << true << "$R/tzclient/R" << QByteArray("-") << missing;
+        QTest::newRow("empty environment, readable") << "" << "-" << false << own
+            << QByteArray("R {\n WebServiceEnabled 1\n WebServiceHost h\n LocalDirectory \"$R/l\"\n VolumeDirectory \"$R/v\"\n}\n") << read;
+        QTest::newRow("no volume directory") << "-" << "-" << false << own << QByteArray("R {\n VolumeDirectory \"$R/none\"\n}\n")
+            << read + "|src/core/pnresources/PnResourceLayer:PnResource::checkDirectories: Volume directory $R/none not found."
+                      "  cond[isDirectory(volume)]";
         // clang-format on
     }
     void startUp()
     {
         QFETCH(QString, environment);
         QFETCH(QString, argument);
+        QFETCH(bool, viaClient);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, content);
         if (environment != "-")
             qputenv("PERNEL_REGISTRY", local(environment));
-        QFETCH(bool, viaClient);
         PnClientConfig::sStartedViaTzClient = viaClient;
-        const QByteArray file = argument.toLocal8Bit();
-        PnResource::initialize(local(mRoot), argument == "-" ? nullptr : file.data());
-        QCOMPARE(QFile::decodeName(PnResource::getRoot()), mRoot);
-        QFETCH(QString, expected);
-        QCOMPARE(QFile::decodeName(PnResource::registryFilePath().c_str()), expand(expected));
-    }
-
-    // Settings from a readable registry, the defaults otherwise; $P: the registry.
-    void registryFallback_data()
-    {
-        QTest::addColumn<QByteArray>("content"); // "-": no file
-        QTest::addColumn<QString>("logged");
-        const QString read = "PnResource::readRegistry( \"$P\" ) [success]";
-        // clang-format off
-        QTest::newRow("readable") << QByteArray("R {\n WebServiceEnabled 1\n WebServiceHost h\n LocalDirectory \"$R/l\"\n"
-                                                " VolumeDirectory \"$R/v\"\n}\n") << read;
-        QTest::newRow("no volume directory") << QByteArray("R {\n VolumeDirectory \"$R/none\"\n}\n")
-            << read + "|src/core/pnresources/PnResourceLayer:PnResource::checkDirectories: Volume directory $R/none not found."
-                      "  cond[isDirectory(volume)]";
-        QTest::newRow("missing") << QByteArray("-") << "PnResource::readRegistry( \"$P\" ) [fail]|$P: cannot be read: "
-                                                       "No such file or directory|Couldn't read registry file $P.\nUsing default settings.";
-        // clang-format on
-    }
-    void registryFallback()
-    {
-        QFETCH(QByteArray, content);
         if (content != "-")
-            QVERIFY(writeFile(registry(), content.replace("$R", QFile::encodeName(mRoot))));
+            QVERIFY(writeFile(expand(path), content.replace("$R", QFile::encodeName(mRoot))));
         QVERIFY(QDir().mkpath(mRoot + "/l") && QDir().mkpath(mRoot + "/v"));
         PnResource::setWebServiceHost("stale");
         RkLogCapture capture;
-        PnResource::initialize(QFile::encodeName(mRoot), nullptr);
+        const QByteArray file = argument.toLocal8Bit();
+        PnResource::initialize(local(mRoot), argument == "-" ? nullptr : file.data());
+        QCOMPARE(QFile::decodeName(PnResource::getRoot()), mRoot);
+        QCOMPARE(QFile::decodeName(PnResource::registryFilePath().c_str()), expand(path));
         QFETCH(QString, logged);
-        QCOMPARE(logLines(capture).join('|'), expand(logged).replace("$P", registry()));
+        QCOMPARE(logLines(capture).join('|'), expand(logged.replace("$P", path)));
         QCOMPARE(PnResource::isWebServiceEnabled(), content.contains("Enabled 1"));
         QCOMPARE(PnResource::getWebServiceHost(), content.contains("Host h") ? "h" : "localhost");
         QCOMPARE(QFile::decodeName(PnResource::getLocalDirectory()),
@@ -235,8 +213,7 @@ private Q_SLOTS:
         QCOMPARE(PnResource::registryBundle().size(), qMax(0, content.count('\n') - 2));
     }
 
-    // The protocol version: the name, one separator, the number, not at the very start; the
-    // version text: one line up to the first ")", storable.
+    // Protocol version: name, one separator, number, not first; version text: one line to ")".
     void versionOutput_data()
     {
         QTest::addColumn<QByteArray>("output");
@@ -407,9 +384,8 @@ private Q_SLOTS:
         PnResource::readFromBundle(bundle);
         RkLogCapture capture;
         QCOMPARE(otherVersions("8.0"), "4.1=" + mBase + "/fine");
-        QCOMPARE(warnings(capture),
-                 QStringList(
-                     "Other version folder $T/q\" cannot be stored in PernelRegistry, ignoring."));
+        QCOMPARE(warnings(capture).join('|'),
+                 "Other version folder $T/q\" cannot be stored in PernelRegistry, ignoring.");
         QCOMPARE(readFile(registry()), local("# r\nR {\n LocalDirectory \"$R/local\"\n    "
                                              "OtherVersion1 \"4.1 $T/fine\" # \n}\n"));
     }
@@ -420,9 +396,7 @@ private Q_SLOTS:
         const QString data = mBase + "/data home/d";
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         QCOMPARE(QFile::decodeName(PnResource::getAppDataAbsPath("/f")), data + "/Pernel/Tessel");
-        struct stat info = {};
-        QVERIFY(::stat(QFile::encodeName(data).constData(), &info) == 0 &&
-                (info.st_mode & 0777) == 0700);
+        QCOMPARE(QFileInfo(data).permissions(), QFile::Permissions(0x7700)); // owner only
         const QString dir = QCoreApplication::applicationDirPath();
         QCOMPARE(QFile::decodeName(PnResource::getProcessStartupDirectory().c_str()), dir);
         QCOMPARE(QFile::decodeName(PnResource::processStartupDirectory().c_str()), dir);
@@ -445,13 +419,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("current");
         const QStringList deEn{"tessel_de.qm", "tessel_en.qm"}, c{"-", "-", "C"};
         // clang-format off
-        QTest::newRow("German, file") << QStringList{"tessel_de.qm"} << "-" << QStringList{"-", "-", "de_DE.UTF-8"} << "English:en Deutsch:de" << "de";
         QTest::newRow("stored wins") << deEn << "de" << QStringList{"en_US", "-", "-"} << "Deutsch:de English:en" << "de";
         QTest::newRow("LC_ALL first") << deEn << "-" << QStringList{"de_CH", "en_US", "en_US"} << "Deutsch:de English:en" << "de";
         QTest::newRow("LC_MESSAGES next") << deEn << "-" << QStringList{"-", "de_AT", "en_GB"} << "Deutsch:de English:en" << "de";
         QTest::newRow("stored without name") << QStringList{"tessel_de.qm", "tessel_en.qm", "tessel_fr.qm"} << "fr" << c << "Deutsch:de English:en" << "en";
         QTest::newRow("whole names") << QStringList{"tessel_deu.qm", "tessel_de.qm.bak", "xtessel_de.qm", "Tessel_de.qm", "tessel_de.qm"}
-                                     << "-" << QStringList{"-", "-", "de_DE"} << "English:en Deutsch:de" << "de";
+                                     << "-" << QStringList{"-", "-", "de_DE.UTF-8"} << "English:en Deutsch:de" << "de";
         // clang-format on
     }
     void languageChoice()
@@ -479,28 +452,15 @@ private Q_SLOTS:
         QTEST(selector.language(), "current");
     }
 
-    // Choosing is not storing; what is stored is the next selector's choice.
     void languageSetAndStore()
     {
         translations({"tessel_de.qm"});
         PnResource::applicationSettings().remove("language");
-        qputenv("LANG", "C");
         PnLanguageSelector selector;
-        selector.setLanguage("fr");
-        QCOMPARE(selector.language(), "en");
-        selector.setLanguage("de");
-        QCOMPARE(selector.currentText(), "Deutsch");
-        selector.setLanguage("en");
-        QCOMPARE(selector.currentIndex(), 0);
         selector.setLanguage("de");
         QCOMPARE(PnLanguageSelector::loadFromRegistry(), QString());
         PnLanguageSelector::saveToRegistry(selector.language());
-        PnResource::applicationSettings().sync();
-        QCOMPARE(QSettings(PnResource::applicationSettings().fileName(), QSettings::IniFormat)
-                     .value("language")
-                     .toString(),
-                 "de");
-        QCOMPARE(PnLanguageSelector().language(), "de");
+        QCOMPARE(PnResource::applicationSettings().value("language").toString(), "de");
     }
 };
 

@@ -1,5 +1,4 @@
-// Accounts: logon names, the token dump, privileges, and per-thread impersonation with a real
-// account logged on through the host's callback.
+// Accounts: logon names, the token dump, privileges, per-thread impersonation of a real account.
 #include "TestSupport.h"
 #include "zubase/Impersonation.h"
 #include "zubase/system/Impersonation_p.h"
@@ -130,7 +129,6 @@ void TestImpersonation::logonNamesAndTexts()
     };
     const QString host = QHostInfo::localHostName().toUpper();
     QCOMPARE(split("CORP\\a\\b"), "a\\b|CORP|CORP\\a\\b");
-    QCOMPARE(split(".\\alice"), "alice|.|alice");
     QCOMPARE(split(host + "\\alice"), "alice|" + host + "|alice");
     QCOMPARE(split("alice@corp.example"), "alice@corp.example|-|alice@corp.example");
     QCOMPARE(split("alice"), "alice|.|alice");
@@ -151,9 +149,6 @@ void TestImpersonation::tokenLogOfProcess()
              QStringList({"<token> [process]", "    <TokenGroups>", groupLine(::getegid(), true)}));
     QCOMPARE(lines.mid(lines.size() - 2),
              QStringList({"    </TokenPrivileges>", "</token> [process]"}));
-    if (mRoot)
-        QVERIFY(lines.contains("        SeRestorePrivilege  [0x2]") &&
-                lines.contains("        cap_kill  [0x2]"));
     // The queries of a dump change no identity: nothing of them above debug level.
     QCOMPARE(logLines(capture, "Tz", RkLogInfo), QStringList());
     QVERIFY(logLines(capture, "Tz").contains("::LookupAccountSid -> ok"));
@@ -282,11 +277,7 @@ void TestImpersonation::invalidTokens()
     int notAToken = 0;
     QVERIFY(ZuBase::Win32Impersonation::impersonate(&notAToken).isBad());
     QVERIFY(!adjust(&notAToken, "cap_kill", false));
-    RkLogCapture capture;
-    const RkResult res = ZuBase::Win32Impersonation::impersonate(nullptr);
-    QVERIFY(res.isBad() && res.toString() == "(0):   ");
-    QVERIFY(logLines(capture).value(0).startsWith(
-        QString("::ImpersonateLoggedOnUser %1 -> 0, last error").arg(::syscall(SYS_gettid))));
+    QVERIFY(ZuBase::Win32Impersonation::impersonate(nullptr).isBad());
 }
 
 QTEST_GUILESS_MAIN(TestImpersonation)

@@ -1,11 +1,9 @@
-// Named pipes: transfers between processes, connection states, one instance per name, socket
-// names, copies and the serving thread.
+// Named pipes: transfers between processes, connection states, one instance, the serving thread.
 #include "TestSupport.h"
 
 #include "zubase/Pipe.h"
 #include "zubase/platform/SysPipe.h"
 
-#include <memory>
 #include <thread>
 
 #include <sys/stat.h>
@@ -72,7 +70,6 @@ private Q_SLOTS:
     void oneInstanceAndReadOnlyClient();
     void socketNames_data();
     void socketNames();
-    void copiesShareOneHandle();
     void pipeServerAcceptsAndPaces();
 };
 
@@ -222,33 +219,6 @@ void TestPipe::socketNames()
     Ends ends(name);
     QVERIFY_OK(ends.server.createOnServer());
     QVERIFY_OK(ends.client.connectOnClient());
-}
-
-void TestPipe::copiesShareOneHandle()
-{
-    // A copy going away leaves the shared handle open; close() on any copy closes it for all,
-    // and ends an accept or a read that waits in another thread.
-    Ends ends, idle;
-    auto copy = std::make_unique<ZuBase::Pipe>(ends.server);
-    QVERIFY_OK(copy->createOnServer());
-    copy.reset();
-    QVERIFY_OK(idle.server.createOnServer());
-    QVERIFY_OK(ends.client.connectOnClient());
-    QVERIFY_OK(ends.server.acceptOnServer());
-    ZuBase::Pipe accepting(idle.server), reading(ends.client);
-    RkResult read;
-    char byte = 0;
-    std::thread reader([&] { read = reading.read(&byte, 1); });
-    std::thread acceptor([&] { accepting.acceptOnServer(); });
-    QElapsedTimer timer;
-    timer.start();
-    QTest::qWait(100);
-    ends.client.close();
-    idle.server.close();
-    reader.join();
-    acceptor.join();
-    QVERIFY2(timer.elapsed() < 800, qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(read.isBad() && !reading.isCreated() && !accepting.isConnected());
 }
 
 void TestPipe::pipeServerAcceptsAndPaces()

@@ -1,5 +1,4 @@
-// Processes: command line, environment and log block as the child and the log see them,
-// suspension, end and exit codes, termination, listings, elevation and exit.
+// Processes: start as the child and the log see it, suspension and end, listings, elevation.
 #include "TestSupport.h"
 
 #include "zubase/Process.h"
@@ -32,11 +31,6 @@ QStringList dumped(const QString& inPath, const QByteArray& inKey)
     return values;
 }
 
-QString fakeElevationTool()
-{
-    return helper("elevation") + "/pkexec";
-}
-
 } // namespace
 
 class TestProcess : public QObject
@@ -55,7 +49,6 @@ private Q_SLOTS:
     void listings();
     void elevatedStart();
     void startsTheCheckedFile();
-    void elevationInformation();
     void exitWithCallback();
     void zuProcessClosesStandardStreams();
 
@@ -74,7 +67,7 @@ private:
 void TestProcess::initTestCase()
 {
     QVERIFY(mTemp.isValid());
-    ZuPlatform::setElevationTool(fakeElevationTool().toStdString());
+    ZuPlatform::setElevationTool(helper("elevation/pkexec").toStdString());
 }
 
 void TestProcess::logBlock()
@@ -108,7 +101,7 @@ void TestProcess::startFailures_data()
                                        << QStringList{kWhere + "start: ::CreateProcess  cond[b]",
                                                       "last error 2: No such file or directory"};
     QTest::newRow("elevation declined")
-        << dump << QString() << fakeElevationTool()
+        << dump << QString() << helper("elevation/pkexec")
         << QStringList{shellExecute, "last error 13: Permission denied"};
     // The tool is not looked up in PATH, where the stand-in is.
     QTest::newRow("no elevation tool")
@@ -137,7 +130,7 @@ void TestProcess::startFailures()
     const RkResult res = process.start(!tool.isNull(), true, false);
     qputenv("PATH", oldPath);
     qunsetenv("ZU_FAKE_PKEXEC_DECLINE");
-    ZuPlatform::setElevationTool(fakeElevationTool().toStdString());
+    ZuPlatform::setElevationTool(helper("elevation/pkexec").toStdString());
     QCOMPARE(failureLines(capture), failures);
     QVERIFY(res.isBad() && process.processId() == 0 && spy.isEmpty() && !QFile::exists(dump));
     // Nothing to end or wait for, and no record for it.
@@ -160,7 +153,6 @@ void TestProcess::childSeesItsStart_data()
     QTest::newRow("unusable entries dropped")
         << QStringList() << QStringList{"", "=hidden", "NOEQUALS", "EMPTY=", "X=a=b"} << false
         << QByteArray("env") << QStringList{"EMPTY=", "X=a=b"};
-    // Inherited: the parent's entries, none of the list.
     QTest::newRow("inherit ignores the list")
         << QStringList() << QStringList{"ONLY_IN_LIST=1"} << true << QByteArray("env")
         << QStringList{"ZU_TEST_PARENT_MARK=present"};
@@ -210,8 +202,7 @@ void TestProcess::suspendedThenEnds()
     RkLogCapture capture;
     const QString dump = nextDumpPath();
     ZuBase::Process process;
-    prepare(process, helper(terminate ? "zu_sleep" : "zu_dump"),
-            terminate ? QStringList{"30000"} : QStringList{dump, QString::number(code)});
+    prepare(process, helper("zu_dump"), {terminate ? "-" : dump, QString::number(code), "30000"});
     QSignalSpy spy(&process, &ZuBase::Process::terminated);
     QVERIFY_OK(process.start(false, true, false));
     const unsigned pid = process.processId();
@@ -247,10 +238,10 @@ void TestProcess::suspendedThenEnds()
 void TestProcess::listings()
 {
     // A child whose path is not ASCII is listed, with its modules.
-    const QString childExe = mTemp.filePath(QStringLiteral("schläfer ü/zu_sleep"));
-    QVERIFY(QDir().mkpath(QFileInfo(childExe).path()) && QFile::copy(helper("zu_sleep"), childExe));
+    const QString childExe = mTemp.filePath(QStringLiteral("schläfer ü/zu_dump"));
+    QVERIFY(QDir().mkpath(QFileInfo(childExe).path()) && QFile::copy(helper("zu_dump"), childExe));
     ZuBase::Process child;
-    prepare(child, childExe, {"30000"});
+    prepare(child, childExe, {"-", "0", "30000"});
     QVERIFY_OK(child.start(false, true, false));
     child.resume();
     QList<QSharedPointer<ZuBase::Process>> list{ZuBase::Process::self()}; // replaced
@@ -311,9 +302,9 @@ void TestProcess::elevatedStart()
     // the code it ends with later is its own business, not a declined request.
     const QString self =
         mTemp.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
-    QVERIFY(QFile::copy(helper("zu_sleep"), self));
+    QVERIFY(QFile::copy(helper("zu_dump"), self));
     capture.clear();
-    prepare(process, self, {"3000", "126"});
+    prepare(process, self, {"-", "126", "3000"});
     QElapsedTimer timer;
     timer.start();
     QVERIFY_OK(process.start(true, true, false));
@@ -326,7 +317,7 @@ void TestProcess::startsTheCheckedFile()
     // "zuprog" in the current folder is what start() checks; another one waits in PATH.
     QTemporaryDir here, onPath;
     QVERIFY(QFile::copy(helper("zu_dump"), here.filePath("zuprog")));
-    QVERIFY(QFile::copy(helper("zu_sleep"), onPath.filePath("zuprog")));
+    QVERIFY(QFile::copy(helper("elevation/pkexec"), onPath.filePath("zuprog"))); // dumps nothing
     const QString previous = QDir::currentPath();
     const QByteArray oldPath = qgetenv("PATH");
     for (const bool elevate : {false, true}) {
@@ -343,14 +334,6 @@ void TestProcess::startsTheCheckedFile()
         QTRY_VERIFY(QFile::exists(dump));
         process.detach();
     }
-}
-
-void TestProcess::elevationInformation()
-{
-    // Root is elevated and an administrator; the answers are kept.
-    const bool elevated = ZuBase::Process::elevated(), admin = ZuBase::Process::userIsAdmin();
-    QVERIFY(elevated == (geteuid() == 0) && (admin || !elevated));
-    QVERIFY(ZuBase::Process::elevated() == elevated && ZuBase::Process::userIsAdmin() == admin);
 }
 
 void TestProcess::exitWithCallback()

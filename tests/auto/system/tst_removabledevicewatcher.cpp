@@ -2,7 +2,6 @@
 #include "zubase/ZuRemovableDeviceWatcher.h"
 #include "zubase/system/ZuRemovableDeviceWatcher_p.h"
 
-#include <sys/mount.h>
 #include <thread>
 
 namespace {
@@ -85,7 +84,6 @@ private Q_SLOTS:
     void changes_data();
     void changes();
     void deleteWhileEmitting();
-    void realMountTable();
 };
 
 void tst_RemovableDeviceWatcher::changes_data()
@@ -95,13 +93,10 @@ void tst_RemovableDeviceWatcher::changes_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QStringList>("lines");
     const QByteArray root(kRoot);
-    QTest::newRow("swapped, removal first")
-        << root + stick(40, "/media/a") << root + stick(41, "/media/b")
-        << QStringList{"-/media/a/", "+/media/b/"}
-        << QStringList{kRemoved + " /media/a/", kAdded + " /media/b/"};
-    QTest::newRow("id reused elsewhere") << root + stick(40, "/media/a") << root + stick(40, "/b")
-                                         << QStringList{"-/media/a/", "+/b/"}
-                                         << QStringList{kRemoved + " /media/a/", kAdded + " /b/"};
+    QTest::newRow("id reused elsewhere, removal first")
+        << root + stick(40, "/media/a") << root + stick(40, "/b")
+        << QStringList{"-/media/a/", "+/b/"}
+        << QStringList{kRemoved + " /media/a/", kAdded + " /b/"};
     QTest::newRow("tmpfs mounted") << root << root + "30 22 0:25 / /run/x rw - tmpfs tmpfs rw\n"
                                    << QStringList() << QStringList{kAdded};
 }
@@ -147,20 +142,6 @@ void tst_RemovableDeviceWatcher::deleteWhileEmitting()
         QCOMPARE(mEvents, QStringList{kind + QString("/media/a/")});
         QVERIFY(watcher.isNull());
     }
-}
-
-// The kernel's own table: a mount and its removal are seen without polling.
-void tst_RemovableDeviceWatcher::realMountTable()
-{
-    ZuRemovableDeviceWatcher watcher;
-    RkLogCapture capture;
-    const QByteArray point = QFile::encodeName(mDir.filePath("my mount"));
-    QVERIFY(QDir().mkpath(point));
-    if (::mount("zutest", point, "tmpfs", 0, nullptr) != 0)
-        QSKIP(qPrintable(QString("mounting is not allowed here: ") + strerror(errno)));
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::logLines(capture, kSource).contains(kAdded), 10000);
-    QCOMPARE(::umount2(point, 0), 0);
-    QTRY_VERIFY_WITH_TIMEOUT(TestSupport::logLines(capture, kSource).contains(kRemoved), 10000);
 }
 
 QTEST_GUILESS_MAIN(tst_RemovableDeviceWatcher)

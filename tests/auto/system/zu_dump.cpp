@@ -1,6 +1,7 @@
 // Test helper: zu_dump <output file> <exit code> [arguments...]
 // Writes its arguments, environment and which standard descriptors are open (or lead to
-// /dev/null) to the output file (complete or not at all), then exits with the code.
+// /dev/null) to the output file (complete or not at all), then exits with the code. With "-" as
+// output file it sleeps the milliseconds of its first argument instead of writing.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 2;
     const std::string target = argv[1];
+    if (target == "-") {
+        usleep(static_cast<useconds_t>(argc > 3 ? std::atol(argv[3]) : 0) * 1000);
+        return std::atoi(argv[2]);
+    }
     const std::string partial = target + ".partial";
     FILE* out = std::fopen(partial.c_str(), "w");
     if (!out)

@@ -1,7 +1,5 @@
-// Test helper installed as "pkexec" in a directory of its own: stands for the system's elevation
-// tool. With ZU_FAKE_PKEXEC_DECLINE set it refuses like a dismissed prompt (exit 126); otherwise
-// it does what the real tool does after a granted request: it marks its descriptors above 2
-// close-on-exec and replaces itself with the program, looked up in PATH when relative.
+// Test helper "pkexec": with ZU_FAKE_PKEXEC_DECLINE set it refuses like a dismissed prompt (126);
+// otherwise it marks descriptors above 2 close-on-exec and runs the program (PATH when relative).
 #include <cstdlib>
 
 #include <fcntl.h>
