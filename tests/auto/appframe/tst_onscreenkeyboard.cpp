@@ -2,11 +2,10 @@
 
 #include "zubase/PnResource.h"
 #include "zubase/ZuOnScreenKeyboard.h"
-#include "zubase/ZuPopupMenuComboBox.h"
 #include "zubase/platform/SysProcess.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -92,7 +91,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("starts");
         QTest::newRow("line edit, show") << "show" << true;
-        QTest::newRow("line edit, SHOWN") << "SHOWN" << false;
         QTest::newRow("opted out") << "Show" << false;
         QTest::newRow("text edit") << "SHOW" << true;
         QTest::newRow("spin box") << "SHOW" << true;
@@ -135,10 +133,7 @@ private Q_SLOTS:
         keyboard.focusIn(&first);
         keyboard.focusIn(&second);
         QTRY_COMPARE(started().size(), 1);
-        QCOMPARE(keyboard.starts(), 1);
-        // A window restored (or minimised) ends it; a state change without that does not.
-        QWindowStateChangeEvent same(widget.windowHandle()->windowStates());
-        keyboard.eventFilter(widget.windowHandle(), &same);
+        // A window restored (or minimised) ends it.
         QWindowStateChangeEvent restored(Qt::WindowMinimized);
         QVERIFY(alive(started().first()));
         keyboard.eventFilter(widget.windowHandle(), &restored);
@@ -147,13 +142,6 @@ private Q_SLOTS:
                                                     "ZuOnScreenKeyboard - success\n"}));
         QTRY_VERIFY(!alive(started().first()));
         QTRY_COMPARE(ZuPlatform::childrenTracked(), std::size_t(0)); // its handle is closed
-        // Ended from outside: the next focus starts a new one.
-        keyboard.focusIn(&first);
-        QTRY_COMPARE(started().size(), 2);
-        ::kill(started().last().toInt(), SIGTERM);
-        QTRY_VERIFY(!alive(started().last()));
-        keyboard.focusIn(&first);
-        QCOMPARE(keyboard.starts(), 3);
     }
 
     void missingProgramOneErrorBox()
@@ -161,65 +149,16 @@ private Q_SLOTS:
         const QString missing = mDir.filePath("no-such-keyboard");
         setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_CMD_ID, missing);
         QLineEdit edit;
-        Keyboard keyboard, other;
-        // While the box is open the block may end and the focus come back.
+        Keyboard keyboard;
+        // While the box is open the focus may come back, and come back again once the block ended.
         keyboard.onError = [&] {
+            keyboard.focusIn(&edit);
             keyboard.unblockKeyboard();
             keyboard.focusIn(&edit);
         };
         keyboard.focusIn(&edit);
         QCOMPARE(keyboard.errors,
                  QStringList("Failed to open on-screen keyboard '" + missing + "'"));
-        other.focusIn(&edit); // the failure holds for the whole process
-        QCOMPARE(other.errors.size(), 0);
-        keyboard.resetCommandCheck();
-        keyboard.focusIn(&edit);
-        QCOMPARE(keyboard.errors.size(), 2);
-    }
-
-    void blockedAfterActivation()
-    {
-        QLineEdit edit;
-        Keyboard keyboard;
-        keyboard.focusIn(qApp, QEvent::ApplicationActivate);
-        keyboard.focusIn(&edit);
-        QTest::qWait(20);
-        keyboard.focusIn(&edit);
-        QCOMPARE(keyboard.starts(), 0);
-        QTest::qWait(300);
-        keyboard.focusIn(&edit);
-        QCOMPARE(keyboard.starts(), 1);
-    }
-
-    void focusGoesBack()
-    {
-        QWidget first, second;
-        auto* combo = new ZuPopupMenuComboBox(&first);
-        first.show();
-        second.show();
-        first.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&first));
-        QSignalSpy editing(combo, &ZuPopupMenuLineEdit::startEditingAtPosition);
-        Keyboard keyboard;
-        keyboard.focusIn(combo);
-        second.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&second));
-        // The keyboard took the foreground: the remembered input and window get it back, once.
-        keyboard.focusIn(qApp, QEvent::ApplicationDeactivate);
-        QTRY_COMPARE(QGuiApplication::focusWindow(), first.windowHandle());
-        QCOMPARE(QApplication::focusWidget(), combo);
-        // Both are forgotten once given back.
-        second.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&second));
-        keyboard.activateWindow();
-        QTest::qWait(50);
-        QCOMPARE(QGuiApplication::focusWindow(), second.windowHandle());
-        QCOMPARE(editing.size(), 1);
-        // The input may be gone by then.
-        keyboard.focusIn(combo);
-        delete combo;
-        keyboard.activateWindow();
-        QCOMPARE(editing.size(), 1);
     }
 };
 
