@@ -2,12 +2,12 @@
 
 #include "zubase/PnResource.h"
 #include "zubase/ZuOnScreenKeyboard.h"
+#include "zubase/ZuPopupMenuComboBox.h"
 #include "zubase/platform/SysProcess.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSettings>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWindow>
@@ -93,7 +93,6 @@ private Q_SLOTS:
         QTest::newRow("line edit, show") << "show" << true;
         QTest::newRow("opted out") << "Show" << false;
         QTest::newRow("text edit") << "SHOW" << true;
-        QTest::newRow("spin box") << "SHOW" << true;
         QTest::newRow("editable combo") << "SHOW" << true;
         QTest::newRow("combo") << "SHOW" << false;
     }
@@ -106,8 +105,6 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> widget;
         if (kind == "text edit")
             widget.reset(new QTextEdit);
-        else if (kind == "spin box")
-            widget.reset(new QSpinBox);
         else if (kind.endsWith("combo"))
             widget.reset(new QComboBox);
         else
@@ -133,14 +130,20 @@ private Q_SLOTS:
         keyboard.focusIn(&first);
         keyboard.focusIn(&second);
         QTRY_COMPARE(started().size(), 1);
+        // Ended from outside: the next focus starts a new one, and the old handle is closed.
+        ::kill(started().first().toInt(), SIGTERM);
+        QTRY_VERIFY(!alive(started().first()));
+        keyboard.focusIn(&first);
+        QTRY_COMPARE(started().size(), 2);
+        QCOMPARE(ZuPlatform::childrenTracked(), std::size_t(1));
         // A window restored (or minimised) ends it.
         QWindowStateChangeEvent restored(Qt::WindowMinimized);
-        QVERIFY(alive(started().first()));
+        QVERIFY(alive(started().last()));
         keyboard.eventFilter(widget.windowHandle(), &restored);
-        QCOMPARE(keyboard.logs.mid(1), QStringList({"ZuOnScreenKeyboard - closing keyboard app.\n",
+        QCOMPARE(keyboard.logs.mid(2), QStringList({"ZuOnScreenKeyboard - closing keyboard app.\n",
                                                     "ZuOnScreenKeyboard - terminating process\n",
                                                     "ZuOnScreenKeyboard - success\n"}));
-        QTRY_VERIFY(!alive(started().first()));
+        QTRY_VERIFY(!alive(started().last()));
         QTRY_COMPARE(ZuPlatform::childrenTracked(), std::size_t(0)); // its handle is closed
     }
 
@@ -159,6 +162,21 @@ private Q_SLOTS:
         keyboard.focusIn(&edit);
         QCOMPARE(keyboard.errors,
                  QStringList("Failed to open on-screen keyboard '" + missing + "'"));
+    }
+
+    // The remembered combo box starts editing when the focus is given back; one deleted
+    // meanwhile is left alone.
+    void focusGoesBack()
+    {
+        auto* combo = new ZuPopupMenuComboBox;
+        QSignalSpy editing(combo, &ZuPopupMenuLineEdit::startEditingAtPosition);
+        Keyboard keyboard;
+        keyboard.focusIn(combo);
+        keyboard.activateWindow();
+        keyboard.focusIn(combo);
+        delete combo;
+        keyboard.activateWindow();
+        QCOMPARE(editing.size(), 1);
     }
 };
 

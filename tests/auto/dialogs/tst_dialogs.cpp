@@ -87,12 +87,8 @@ private Q_SLOTS:
         QWidget other;
         ZuMessageBox box(&other);
         QVERIFY(box.parentWidget() == &other && box.windowFlags() & Qt::WindowStaysOnTopHint);
-        // The provider held already, handed in again, stays alive and in use.
-        ZuApplication* app = ZuApplication::instance();
-        app->setDefaultParentProvider(
-            const_cast<ZuApplication::DefaultParentProvider*>(&app->defaultParentProvider()));
-        QCOMPARE(app->defaultParentProvider().defaultParent(), mMain.get());
-        app->setDefaultParentProvider(nullptr);
+        // The provider is the application's: it goes when replaced.
+        ZuApplication::instance()->setDefaultParentProvider(nullptr);
         QCOMPARE(Provider::sLiving, 0);
     }
 

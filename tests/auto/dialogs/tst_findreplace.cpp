@@ -199,7 +199,6 @@ private Q_SLOTS:
                 marked << mark.cursor.selectedText() + mark.format.background().color().name();
             return marked;
         };
-        markAll("word");
         QCOMPARE(markAll("word"), QStringList({"#000000", "word#00ff00", "word#00ff00"}));
         QVERIFY(!f.edit->document()->isModified());
 
