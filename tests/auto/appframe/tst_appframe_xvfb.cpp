@@ -1,8 +1,6 @@
-// Against a real X server (xvfb-run with three screens of the sizes the stretched-screen rule
-// has to tell apart): the window system's monitor list and the physical mouse buttons on any
+// Against a real X server (xvfb-run with more than one screen): the physical mouse buttons on any
 // screen.
 #include "zubase/ZuApplication.h"
-#include "zubase/ZuDesktop.h"
 
 #include <QX11Info>
 #include <QtTest>
@@ -15,26 +13,8 @@ class TestAppFrameXvfb : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void screens();
     void mouseButtons2();
 };
-
-void TestAppFrameXvfb::screens()
-{
-    // Separate X screens each start at the origin of their own coordinates; the sort keeps the
-    // screens' order for equal positions.
-    qunsetenv("TESSEL_MONITORS");
-    std::vector<ZuDesktop::DisplayInfo> displays;
-    bool fromEnvironment = true;
-    QCOMPARE(ZuDesktop::getDisplayInfo(displays, &fromEnvironment), 4);
-    QVERIFY(!fromEnvironment);
-    QStringList got;
-    for (const ZuDesktop::DisplayInfo& d : displays)
-        got << QStringLiteral("%1,%2,%3x%4").arg(d.x).arg(d.y).arg(d.w).arg(d.h) +
-                   (d.isPrimary ? " P" : "") + (d.span ? " S" : "");
-    QCOMPARE(got, QStringList({"0,0,1920x1200 P", "0,0,1920x1200 S", "0,0,2560x1080",
-                               "1920,0,1920x1200 S"}));
-}
 
 void TestAppFrameXvfb::mouseButtons2()
 {

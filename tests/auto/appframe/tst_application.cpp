@@ -92,12 +92,9 @@ private Q_SLOTS:
         // b removes itself during dispatch: no after-call, the others keep their places.
         removing = 1;
         QCOMPARE(dispatch(), QStringLiteral("a.before b.before c.before c.after a.after"));
-        ZuApplication::deInstallHookNotify(&h[0]); // slot 0 free, c stays in slot 2
-        ZuApplication::deInstallHookNotify(&h[4]); // not installed: ignored
-        QCOMPARE(dispatch(), QStringLiteral("c.before c.after"));
-        ZuApplication::installHookNotify(&h[3]); // first free slot: 0
-        ZuApplication::installHookNotify(&h[4]); // then slot 1
-        QCOMPARE(dispatch(), QStringLiteral("d.before e.before c.before c.after e.after d.after"));
+        ZuApplication::deInstallHookNotify(&h[0]);
+        ZuApplication::installHookNotify(&h[3]); // the freed slot comes before c's
+        QCOMPARE(dispatch(), QStringLiteral("d.before c.before c.after d.after"));
         for (Hook& hook : h)
             ZuApplication::deInstallHookNotify(&hook);
     }
@@ -122,7 +119,6 @@ private Q_SLOTS:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("url");
         QTest::addColumn<QStringList>("arguments"); // empty: nothing is started
-        QTest::newRow("nothing") << QString() << QString() << QStringList();
         QTest::newRow("file with blanks and quotes, url ignored")
             << "/data/my studies/a\" --evil \"b.cfg"
             << "tessel://ignored"

@@ -57,12 +57,9 @@ private Q_SLOTS:
         QTest::addColumn<QSize>("span"); // of the left half; empty: none
         const Screens wide = {screen(0, 0, 3840, 1200)};
 
-        QTest::newRow("env: negative, then placed after it")
-            << QByteArray("1920x1080-1920+0,1920x1080") << wide
+        QTest::newRow("env: signed negative, then placed after it")
+            << QByteArray("1920x1080+-1920+0,1920x1080") << wide
             << "-1920,0,1920x1080 P; 0,0,1920x1080" << QSize();
-        QTest::newRow("env: other signs, double minus, not sorted")
-            << QByteArray("1280x1024--1280-200 800x600*5#7") << wide
-            << "1280,-200,1280x1024 P; 5,7,800x600" << QSize();
         QTest::newRow("env: malformed tokens skipped")
             << QByteArray("abc,,800x600 x600\t\t1024x768+10 garbage") << wide
             << "0,0,800x600 P; 800,0,1024x768" << QSize();

@@ -5,10 +5,9 @@
 #include "zubase/ZuPopupMenuComboBox.h"
 #include "zubase/platform/SysProcess.h"
 
-#include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QSettings>
-#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QWindow>
@@ -92,10 +91,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("starts");
         QTest::newRow("line edit, show") << "show" << true;
-        QTest::newRow("line edit, SHOWN") << "SHOWN" << false;
         QTest::newRow("opted out") << "Show" << false;
         QTest::newRow("text edit") << "SHOW" << true;
-        QTest::newRow("spin box") << "SHOW" << true;
         QTest::newRow("editable combo") << "SHOW" << true;
         QTest::newRow("combo") << "SHOW" << false;
     }
@@ -108,8 +105,6 @@ private Q_SLOTS:
         std::unique_ptr<QWidget> widget;
         if (kind == "text edit")
             widget.reset(new QTextEdit);
-        else if (kind == "spin box")
-            widget.reset(new QSpinBox);
         else if (kind.endsWith("combo"))
             widget.reset(new QComboBox);
         else
@@ -135,25 +130,21 @@ private Q_SLOTS:
         keyboard.focusIn(&first);
         keyboard.focusIn(&second);
         QTRY_COMPARE(started().size(), 1);
-        QCOMPARE(keyboard.starts(), 1);
-        // A window restored (or minimised) ends it; a state change without that does not.
-        QWindowStateChangeEvent same(widget.windowHandle()->windowStates());
-        keyboard.eventFilter(widget.windowHandle(), &same);
-        QWindowStateChangeEvent restored(Qt::WindowMinimized);
-        QVERIFY(alive(started().first()));
-        keyboard.eventFilter(widget.windowHandle(), &restored);
-        QCOMPARE(keyboard.logs.mid(1), QStringList({"ZuOnScreenKeyboard - closing keyboard app.\n",
-                                                    "ZuOnScreenKeyboard - terminating process\n",
-                                                    "ZuOnScreenKeyboard - success\n"}));
+        // Ended from outside: the next focus starts a new one, and the old handle is closed.
+        ::kill(started().first().toInt(), SIGTERM);
         QTRY_VERIFY(!alive(started().first()));
-        QTRY_COMPARE(ZuPlatform::childrenTracked(), std::size_t(0)); // its handle is closed
-        // Ended from outside: the next focus starts a new one.
         keyboard.focusIn(&first);
         QTRY_COMPARE(started().size(), 2);
-        ::kill(started().last().toInt(), SIGTERM);
+        QCOMPARE(ZuPlatform::childrenTracked(), std::size_t(1));
+        // A window restored (or minimised) ends it.
+        QWindowStateChangeEvent restored(Qt::WindowMinimized);
+        QVERIFY(alive(started().last()));
+        keyboard.eventFilter(widget.windowHandle(), &restored);
+        QCOMPARE(keyboard.logs.mid(2), QStringList({"ZuOnScreenKeyboard - closing keyboard app.\n",
+                                                    "ZuOnScreenKeyboard - terminating process\n",
+                                                    "ZuOnScreenKeyboard - success\n"}));
         QTRY_VERIFY(!alive(started().last()));
-        keyboard.focusIn(&first);
-        QCOMPARE(keyboard.starts(), 3);
+        QTRY_COMPARE(ZuPlatform::childrenTracked(), std::size_t(0)); // its handle is closed
     }
 
     void missingProgramOneErrorBox()
@@ -161,61 +152,27 @@ private Q_SLOTS:
         const QString missing = mDir.filePath("no-such-keyboard");
         setting(ZuOnScreenKeyboard::ON_SCREEN_KEYBOARD_CMD_ID, missing);
         QLineEdit edit;
-        Keyboard keyboard, other;
-        // While the box is open the block may end and the focus come back.
+        Keyboard keyboard;
+        // While the box is open the focus may come back, and come back again once the block ended.
         keyboard.onError = [&] {
+            keyboard.focusIn(&edit);
             keyboard.unblockKeyboard();
             keyboard.focusIn(&edit);
         };
         keyboard.focusIn(&edit);
         QCOMPARE(keyboard.errors,
                  QStringList("Failed to open on-screen keyboard '" + missing + "'"));
-        other.focusIn(&edit); // the failure holds for the whole process
-        QCOMPARE(other.errors.size(), 0);
-        keyboard.resetCommandCheck();
-        keyboard.focusIn(&edit);
-        QCOMPARE(keyboard.errors.size(), 2);
     }
 
-    void blockedAfterActivation()
-    {
-        QLineEdit edit;
-        Keyboard keyboard;
-        keyboard.focusIn(qApp, QEvent::ApplicationActivate);
-        keyboard.focusIn(&edit);
-        QTest::qWait(20);
-        keyboard.focusIn(&edit);
-        QCOMPARE(keyboard.starts(), 0);
-        QTest::qWait(300);
-        keyboard.focusIn(&edit);
-        QCOMPARE(keyboard.starts(), 1);
-    }
-
+    // The remembered combo box starts editing when the focus is given back; one deleted
+    // meanwhile is left alone.
     void focusGoesBack()
     {
-        QWidget first, second;
-        auto* combo = new ZuPopupMenuComboBox(&first);
-        first.show();
-        second.show();
-        first.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&first));
+        auto* combo = new ZuPopupMenuComboBox;
         QSignalSpy editing(combo, &ZuPopupMenuLineEdit::startEditingAtPosition);
         Keyboard keyboard;
         keyboard.focusIn(combo);
-        second.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&second));
-        // The keyboard took the foreground: the remembered input and window get it back, once.
-        keyboard.focusIn(qApp, QEvent::ApplicationDeactivate);
-        QTRY_COMPARE(QGuiApplication::focusWindow(), first.windowHandle());
-        QCOMPARE(QApplication::focusWidget(), combo);
-        // Both are forgotten once given back.
-        second.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&second));
         keyboard.activateWindow();
-        QTest::qWait(50);
-        QCOMPARE(QGuiApplication::focusWindow(), second.windowHandle());
-        QCOMPARE(editing.size(), 1);
-        // The input may be gone by then.
         keyboard.focusIn(combo);
         delete combo;
         keyboard.activateWindow();

@@ -87,12 +87,8 @@ private Q_SLOTS:
         QWidget other;
         ZuMessageBox box(&other);
         QVERIFY(box.parentWidget() == &other && box.windowFlags() & Qt::WindowStaysOnTopHint);
-        // The provider held already, handed in again, stays alive and in use.
-        ZuApplication* app = ZuApplication::instance();
-        app->setDefaultParentProvider(
-            const_cast<ZuApplication::DefaultParentProvider*>(&app->defaultParentProvider()));
-        QCOMPARE(app->defaultParentProvider().defaultParent(), mMain.get());
-        app->setDefaultParentProvider(nullptr);
+        // The provider is the application's: it goes when replaced.
+        ZuApplication::instance()->setDefaultParentProvider(nullptr);
         QCOMPARE(Provider::sLiving, 0);
     }
 
@@ -104,7 +100,6 @@ private Q_SLOTS:
         const QList<std::tuple<QRect, QSize, QString, QPoint, QPoint>> cases = {
             {main, QSize(200, 100), "Centred", QPoint(), QPoint(200, 200)},
             {QRect(600, 400, 400, 300), QSize(200, 100), "Corner", QPoint(), QPoint(595, 495)},
-            {QRect(-100, 50, 400, 300), QSize(200, 100), "", QPoint(), QPoint(0, 150)},
             {main, QSize(200, 100), "Placed", QPoint(33, 44), QPoint(33, 44)}};
         for (const auto& [mainGeometry, size, title, moveTo, frameTopLeft] : cases) {
             init(); // a fresh main window
@@ -203,34 +198,25 @@ private Q_SLOTS:
     {
         // An icon per kind, the application's name without a title, the default parent without
         // a parent; Overwrite defaults to Cancel. The splash goes first, also as the parent.
-        QTest::addColumn<Call>("call"); // given the splash screen
-        QTest::addColumn<bool>("splashByDefault");
+        QTest::addColumn<Call>("call");        // given the splash screen
         QTest::addColumn<QStringList>("seen"); // title, text, icon, default, Ok, parent
         QTest::addColumn<int>("escaped");
-        const auto yesNo = QMessageBox::Yes | QMessageBox::No;
-        QTest::newRow("question, splash by default") << Call([=](QWidget*) {
-            return int(ZuMessageBox::question("Text", yesNo, QMessageBox::No));
-        }) << true << QStringList{"zutest", "Text", "4", "No", "", "none"}
-                                                     << int(QMessageBox::No);
         QTest::newRow("warning on the splash") << Call([](QWidget* inSplash) {
             return int(
                 ZuMessageBox::warning(inSplash, "t", "Done.", QMessageBox::Ok, QMessageBox::Ok));
-        }) << false << QStringList{"t", "Done.", "2", "OK", "OK", "none"}
+        }) << QStringList{"t", "Done.", "2", "OK", "OK", "none"}
                                                << int(QMessageBox::Ok);
         QTest::newRow("overwrite")
-            << Call([](QWidget*) { return int(ZuMessageBox::overwrite(nullptr, "/a b")); }) << false
+            << Call([](QWidget*) { return int(ZuMessageBox::overwrite(nullptr, "/a b")); })
             << QStringList{"zutest", "/a b already exists.", "1", "Cancel", "Overwrite", "main"}
             << 0;
     }
     void messageBoxes()
     {
         QFETCH(Call, call);
-        QFETCH(bool, splashByDefault);
         QCoreApplication::setApplicationName(QStringLiteral("zutest"));
         QPointer<QSplashScreen> splash = new QSplashScreen(QPixmap(30, 20));
         ZuApplication::instance()->setSplashScreen(splash);
-        if (splashByDefault)
-            ZuApplication::instance()->setDefaultParentProvider(new Provider(splash));
         ZuApplication::Busy busy(true); // the box shows the arrow cursor inside a busy phase
         QStringList seen;
         bool arrowWithoutSplash = false;

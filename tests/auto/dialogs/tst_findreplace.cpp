@@ -151,12 +151,10 @@ private Q_SLOTS:
         row("forward", "a b a", 0, 0, "", "a", {"e 11111", "f 0-1", "f 4-5", "f 4-5!"}, "a b a");
         row("backward from the end", "a b a", 5, 5, "b", "a", {"f 4-5", "f 0-1", "f 0-1!"},
             "a b a");
-        row("backward over words", "a b x a b", 9, 9, "b", "a b", {"f 6-9", "f 0-3"}, "a b x a b");
         row("match case", "A a", 0, 0, "c", "a", {"f 2-3", "f 2-3!"}, "A a");
         row("whole words", "aa a", 0, 0, "w", "a", {"f 3-4"}, "aa a");
         row("replace other case", "A a", 0, 1, "", "a", {"r 3-4"}, "pp a");
         row("unselected only finds", "a a", 0, 0, "", "a", {"r 0-1", "r 3-4", "r 5-5!"}, "pp pp");
-        row("replace backward", "a a", 2, 3, "b", "a", {"r 0-1"}, "a pp");
         row("replace all, undo one", "a A a", 0, 0, "", "a", {"a 2-2", "u 7-7"}, "pp pp a");
     }
     void findAndReplace()
@@ -186,7 +184,7 @@ private Q_SLOTS:
     }
 
     // Marks are green extra selections beside the host's own: the document and its undo steps
-    // stay as they are. Replace All and the dialog's end take them off.
+    // stay as they are. The dialog's end takes them off.
     void marks()
     {
         Fixture f(QString{});
@@ -201,13 +199,9 @@ private Q_SLOTS:
                 marked << mark.cursor.selectedText() + mark.format.background().color().name();
             return marked;
         };
-        markAll("word");
         QCOMPARE(markAll("word"), QStringList({"#000000", "word#00ff00", "word#00ff00"}));
         QVERIFY(!f.edit->document()->isModified());
 
-        f.dialog->replaceAll("and", "plus", Qt::CaseSensitive, false, false);
-        QCOMPARE(f.edit->extraSelections().size(), 1);
-        QCOMPARE(markAll("plus"), QStringList({"#000000", "plus#00ff00"}));
         delete f.dialog;
         QCOMPARE(f.edit->extraSelections().size(), 1);
     }

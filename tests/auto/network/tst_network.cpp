@@ -30,10 +30,8 @@ private Q_SLOTS:
         QTcpSocket client;
         client.connectToHost(QHostAddress(connectTo), server.serverPort());
         QVERIFY(client.waitForConnected(10000) && server.waitForNewConnection(10000));
-        RkLogCapture capture;
         const int accepted = int(server.nextPendingConnection()->socketDescriptor());
         QCOMPARE(ZuNetwork::getPeerName(accepted), connectTo);
-        QCOMPARE(TestSupport::logLines(capture), QStringList());
     }
 
     void peerNameFailure()

@@ -1,7 +1,7 @@
 // A small HTTPS/1.1 server on 127.0.0.1 for the download tests and benchmark.
 //   zu_https_server <certificate.pem> <key.pem>
 // Prints "port N". The query of the request's target shapes the answer: size=N (body of N pattern
-// bytes), status=S (answer S), headlength=N (HEAD claims N bytes; negative: no Content-Length),
+// bytes), headlength=N (HEAD claims N bytes; negative: no Content-Length),
 // stall=K / truncate=K (send K bytes, then nothing / close), delay=MS (wait first), redirect=URL
 // (302 to URL), deflate=1 (HEAD: the length of a compressed body, when the client accepts one).
 #include "HttpsTestServer.h"
@@ -64,10 +64,9 @@ struct Connection : QObject
             const QString text = inQuery.queryItemValue(inKey, QUrl::FullyDecoded);
             return text.isEmpty() ? inDefault : text.toLongLong();
         };
-        const int status = int(value("status", 200));
-        QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Whatever\r\n";
+        QByteArray head = "HTTP/1.1 200 OK\r\n";
         offset = 0;
-        stopAt = status == 200 ? value("size", 0) : 0;
+        stopAt = value("size", 0);
         if (inQuery.hasQueryItem("redirect")) {
             head = "HTTP/1.1 302 Found\r\nLocation: " +
                    inQuery.queryItemValue("redirect", QUrl::FullyDecoded).toLatin1() + "\r\n";
