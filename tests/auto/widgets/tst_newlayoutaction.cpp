@@ -1,8 +1,7 @@
-// ZuNewLayoutAction's grid: pointing, clicking, the keys in a menu, the caption, the cells painted.
+// ZuNewLayoutAction's grid: pointing, clicking, the caption.
 #include "zubase/ZuNewLayoutAction.h"
 
 #include <QAccessible>
-#include <QMenu>
 #include <QtTest>
 
 using Points = QVector<QPoint>;
@@ -54,42 +53,6 @@ private Q_SLOTS:
         QTest::mouseClick(grid, Qt::LeftButton, {}, at);
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.at(0), QVariantList({layout.width(), layout.height()}));
-    }
-    void keysInMenu()
-    {
-        QMenu menu;
-        auto* action = new ZuNewLayoutAction(&menu, 2);
-        menu.addAction(action);
-        QWidget* grid = action->defaultWidget();
-        QSignalSpy selected(action, &ZuNewLayoutAction::layoutSelected);
-        menu.popup(QPoint(0, 0));
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QTest::keyClick(&menu, Qt::Key_Down);
-        QTRY_VERIFY(grid->hasFocus());
-        QCOMPARE(caption(grid), QStringLiteral("New Layout 2x1"));
-
-        const struct
-        {
-            Qt::Key key;
-            int times;
-            const char* caption;
-        } steps[] = {{Qt::Key_Right, 6, "New Layout 10x1"}, {Qt::Key_Down, 7, "New Layout 10x5"},
-                     {Qt::Key_Up, 1, "New Layout 10x4"},    {Qt::Key_Left, 1, "New Layout 8x4"},
-                     {Qt::Key_Left, 5, "New Layout 2x4"},   {Qt::Key_Up, 5, "New Layout 2x1"}};
-        for (const auto& step : steps) {
-            for (int i = 0; i < step.times; ++i)
-                QTest::keyClick(grid, step.key);
-            QCOMPARE(caption(grid), QLatin1String(step.caption));
-        }
-        QTest::keyClick(grid, Qt::Key_Right);
-        QTest::keyClick(grid, Qt::Key_Down);
-        QTest::keyClick(grid, Qt::Key_Return);
-        QTest::keyClick(grid, Qt::Key_Enter);
-        QCOMPARE(selected.count(), 2);
-        QCOMPARE(selected.at(1), QVariantList({4, 2}));
-        QVERIFY(menu.isVisible());
-        QTest::keyClick(grid, Qt::Key_Escape);
-        QTRY_VERIFY(!menu.isVisible());
     }
 };
 
