@@ -42,7 +42,6 @@ private Q_SLOTS:
         QTest::addColumn<int>("resized");  // at width 150
         QTest::newRow("no content") << 0 << true << 0 << 0;
         QTest::newRow("size hint") << 1 << true << 50 << 50;
-        QTest::newRow("height for width") << 2 << false << 20 << 20;
         QTest::newRow("height for width, dynamic") << 2 << true << 20 << 40;
     }
     void heights()

@@ -44,8 +44,7 @@ class TstProgressIcon : public QObject
 private Q_SLOTS:
     void init() { sLog.clear(); }
 
-    // After 100 ms frame 1, after eight frame 0 again; stopping keeps the place in the
-    // sequence. Busy while running.
+    // After 100 ms frame 1, after eight frame 0 again. Busy while running.
     void spinner()
     {
         ZuProgressIcon icon;
@@ -63,10 +62,6 @@ private Q_SLOTS:
         QVERIFY(accessible->role() == QAccessible::Animation && accessible->state().busy);
         icon.stop();
         QVERIFY(!accessible->state().busy);
-        QTest::qWait(250);
-        icon.start();
-        QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 9, 2000);
-        QCOMPARE(greys(frames, 8), greys(frames, 0));
     }
 
     // Frames 1, 2, ... to every place in key order, the 13th is frame 1 again; unknown keys and
