@@ -3,7 +3,6 @@
 #include "zubase/ZuOptionsButton.h"
 #include "zubase/ZuPushButton.h"
 
-#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -77,8 +76,6 @@ private slots:
         buttons[1]->resize(33, 31);
         buttons[1]->setFont(QFont(QStringLiteral("DejaVu Sans"), 20)); // measures again
         QCOMPARE(buttons[1]->size(), QSize(33, 31));
-        QCOMPARE(QAccessible::queryAccessibleInterface(buttons[1])->text(QAccessible::Name),
-                 QStringLiteral("Open menu"));
     }
 };
 

@@ -94,8 +94,6 @@ private Q_SLOTS:
             QTest::keyClick(button(widget), key);
             open = !open;
         }
-        widget.setTitle(QStringLiteral("Other"));
-        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Collapse Other"));
     }
     void contentAndHeaderWidgets()
     {

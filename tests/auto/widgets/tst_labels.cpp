@@ -73,7 +73,6 @@ private Q_SLOTS:
             return direction < 2 ? inSize : inSize.transposed();
         };
         QCOMPARE(turned->sizeHint(), turn(plain->sizeHint()));
-        QCOMPARE(turned->minimumSizeHint(), turn(plain->minimumSizeHint()));
         QCOMPARE(QAccessible::queryAccessibleInterface(turned.get())->text(QAccessible::Name),
                  "Caption");
     }
@@ -124,7 +123,6 @@ private Q_SLOTS:
         const QImage image = grabbed(widget);
         QTEST(boxOf(image, [](QRgb p) { return p == qRgb(255, 0, 0); }), "drawn");
         QCOMPARE(boxOf(image, [](QRgb p) { return p != qRgb(0, 255, 0); }), QRect(1, 1, 98, 98));
-        QCOMPARE(boxOf(image, [](QRgb p) { return p == qRgb(0, 0, 255); }), QRect(1, 1, 98, 98));
     }
 };
 

@@ -74,7 +74,6 @@ private Q_SLOTS:
         QCOMPARE(edit.text(), "a  b  c");
     }
 
-    // As wide as its sample text, or as its text once that is wider.
     void sizedToSampleOrText()
     {
         ZuLineEdit edit;

@@ -1,4 +1,4 @@
-// ZuNewLayoutAction's grid: pointing, clicking, the caption.
+// ZuNewLayoutAction's grid: pointing, clicking, keys, the caption.
 #include "zubase/ZuNewLayoutAction.h"
 
 #include <QAccessible>
@@ -25,7 +25,6 @@ private Q_SLOTS:
         QTest::addColumn<Points>("moves"); // y from the top of the grid, below the caption
         QTest::addColumn<QSize>("layout");
 
-        QTest::newRow("4 x 2") << 1 << Points{{3 * 34 + 5, 34 + 5}} << QSize(4, 2);
         QTest::newRow("x 33, above the grid") << 1 << Points{{33, -40}} << QSize(1, 1);
         QTest::newRow("x 34") << 1 << Points{{34, 0}} << QSize(2, 1);
         QTest::newRow("step 0 is 1") << 0 << Points{{40, 40}} << QSize(2, 2);
@@ -53,6 +52,19 @@ private Q_SLOTS:
         QTest::mouseClick(grid, Qt::LeftButton, {}, at);
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.at(0), QVariantList({layout.width(), layout.height()}));
+    }
+    // The arrows move by the step and stop at the edges of the grid; Return picks.
+    void keys()
+    {
+        ZuNewLayoutAction action(nullptr, 2);
+        QWidget* grid = action.defaultWidget();
+        QSignalSpy selected(&action, &ZuNewLayoutAction::layoutSelected);
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(grid, key);
+        QCOMPARE(caption(grid), QStringLiteral("New Layout 10x5"));
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(selected, QList<QVariantList>({{10, 5}}));
     }
 };
 

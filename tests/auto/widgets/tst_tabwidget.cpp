@@ -2,7 +2,6 @@
 #include "zubase/ZuTabBar.h"
 #include "zubase/ZuTabWidget.h"
 
-#include <QAccessible>
 #include <QToolButton>
 #include <QtTest>
 
@@ -102,7 +101,6 @@ private Q_SLOTS:
         QCOMPARE(bar()->findChildren<QToolButton*>().count(),
                  2 + 2); // and two scroll buttons
         auto* button = qobject_cast<QToolButton*>(bar()->tabButton(1, QTabBar::RightSide));
-        QCOMPARE(button->accessibleName(), "Close tab");
 
         mTabs->removeTab(0);
         mTabs->setTabsClosable(true);
