@@ -1,5 +1,4 @@
-// ZuCheckBox's label works its box and names it; a ZuCheckBoxGroup's parent follows its children
-// and drives them in three steps.
+// ZuCheckBox's label; a ZuCheckBoxGroup's parent box following and driving its children.
 #include "zubase/ZuCheckBox.h"
 #include "zubase/ZuCheckBoxGroup.h"
 

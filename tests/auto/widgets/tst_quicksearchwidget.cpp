@@ -19,6 +19,9 @@ private slots:
         QStringList reported;
         connect(search, &ZuQuickSearchWidget::searchStringChanged,
                 [&](const QString& inText) { reported << inText; });
+        search->resize(400, 40);
+        search->show(); // the field first, taking the room the button leaves
+        QVERIFY(edit->geometry().right() < clear->x() && edit->width() > clear->width());
         QCOMPARE(search->searchDelay(), 400);
         search->setSearchDelay(800); // so that a busy machine does not end a wait early
         QTest::keyClick(edit, Qt::Key_A);
