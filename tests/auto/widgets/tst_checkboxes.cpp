@@ -11,8 +11,7 @@ using States = QVector<bool>;
 
 namespace {
 
-// Children under one parent box; the group's signals go to events as "t<child>" (toggled) and
-// "c<child>" (clicked).
+// Children under one parent box; the group's signals logged as "t<i>" (toggled), "c<i>" (clicked).
 struct Panel
 {
     explicit Panel(const States& inStates)

@@ -1,5 +1,4 @@
-// Line edits and validators: the validators' answers with what they write back, and the edits
-// driven by keys and the clipboard as a user would.
+// Validators' answers and what they write back; line edits driven by keys and the clipboard.
 #include "zubase/ZuAutoTrimLineEdit.h"
 #include "zubase/ZuContainsStringValidator.h"
 #include "zubase/ZuIntValidator.h"
