@@ -42,6 +42,14 @@ private slots:
         QVERIFY(held.elapsed() >= 1000); // never early; load can only make it late
         QCOMPARE(hold(&button, 0), QStringList({"pressed", "released", "clicked"}));
 
+        // The menu key asks at the button's centre and is taken.
+        button.setGeometry(20, 30, 80, 24);
+        QSignalSpy requests(&button, &ZuPushButton::delayedPopupMenuRequested);
+        QKeyEvent menuKey(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+        QApplication::sendEvent(&button, &menuKey);
+        QVERIFY(menuKey.isAccepted());
+        QCOMPARE(requests, QList<QList<QVariant>>({{button.mapToGlobal(QPoint(39, 11))}}));
+
         // Its private part and timer go with it, also while it waits.
         auto* doomed = new ZuPushButton;
         QTest::mousePress(doomed, Qt::LeftButton);

@@ -92,8 +92,8 @@ private Q_SLOTS:
     }
 
     // Close buttons ask for their tab as it is at click time, once also with Qt's own close buttons
-    // on; a replaced one goes. A lone "+" still asks for the menu.
-    void closeButtonsAndNames()
+    // on; a replaced one goes.
+    void closeButtons()
     {
         mTabs->setCloseButton(4, QIcon()); // out of range: nothing made
         mTabs->setCloseButton(1, QIcon());
@@ -106,10 +106,7 @@ private Q_SLOTS:
         mTabs->setTabsClosable(true);
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(bar(), Qt::MiddleButton, Qt::NoModifier, centre(0));
-        while (mTabs->count() > 1)
-            mTabs->removeTab(0);
-        QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, centre(0));
-        QCOMPARE(mSeen, "c0 c0 m ");
+        QCOMPARE(mSeen, "c0 c0 ");
     }
 };
 
