@@ -19,7 +19,6 @@ private slots:
         QStringList reported;
         connect(search, &ZuQuickSearchWidget::searchStringChanged,
                 [&](const QString& inText) { reported << inText; });
-        search->resize(400, 40);
         search->show(); // the field first, taking the room the button leaves
         QVERIFY(edit->geometry().right() < clear->x() && edit->width() > clear->width());
         QCOMPARE(search->searchDelay(), 400);
