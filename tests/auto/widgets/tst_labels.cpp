@@ -84,9 +84,8 @@ private Q_SLOTS:
             [](Label* inLabel) { inLabel->setPalette(QPalette(Qt::red)); },
             [](Label* inLabel) { inLabel->setDirection(Label::BottomToTop); },
             [](Label* inLabel) { inLabel->setAlignment(Qt::AlignCenter); },
-            [](Label* inLabel) {
-                inLabel->setMargin(6);
-            }};
+            [](Label* inLabel) { inLabel->setMargin(6); },
+        };
         for (const auto& change : changes) {
             std::unique_ptr<Label> turned(label(2)), fresh(label(2));
             const QImage before = grabbed(*turned);

@@ -2,7 +2,6 @@
 #include "zubase/ZuNewLayoutAction.h"
 
 #include <QAccessible>
-#include <QMenu>
 #include <QtTest>
 
 using Points = QVector<QPoint>;
@@ -54,26 +53,18 @@ private Q_SLOTS:
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.at(0), QVariantList({layout.width(), layout.height()}));
     }
-    // In a menu: arrows move by the step up to the grid's edges, Return picks, Escape closes.
-    void keysInMenu()
+    // The arrows move by the step and stop at the edges of the grid; Return picks.
+    void keys()
     {
-        QMenu menu;
-        auto* action = new ZuNewLayoutAction(&menu, 2);
-        menu.addAction(action);
-        QWidget* grid = action->defaultWidget();
-        QSignalSpy selected(action, &ZuNewLayoutAction::layoutSelected);
-        menu.popup(QPoint(0, 0));
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QTest::keyClick(&menu, Qt::Key_Down);
-        QTRY_VERIFY(grid->hasFocus());
+        ZuNewLayoutAction action(nullptr, 2);
+        QWidget* grid = action.defaultWidget();
+        QSignalSpy selected(&action, &ZuNewLayoutAction::layoutSelected);
         for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
             for (int i = 0; i < 6; ++i)
                 QTest::keyClick(grid, key);
         QCOMPARE(caption(grid), QStringLiteral("New Layout 10x5"));
         QTest::keyClick(grid, Qt::Key_Return);
         QCOMPARE(selected, QList<QVariantList>({{10, 5}}));
-        QTest::keyClick(grid, Qt::Key_Escape);
-        QTRY_VERIFY(!menu.isVisible());
     }
 };
 

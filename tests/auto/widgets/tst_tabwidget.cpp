@@ -92,8 +92,9 @@ private Q_SLOTS:
     }
 
     // Close buttons ask for their tab as it is at click time, once also with Qt's own close buttons
-    // on; a replaced one goes.
-    void closeButtons()
+    // on; a replaced one goes. "+" is named "New tab", hosts' own names stay. A lone "+" still
+    // asks for the menu.
+    void closeButtonsAndNames()
     {
         mTabs->setCloseButton(4, QIcon()); // out of range: nothing made
         mTabs->setCloseButton(1, QIcon());
@@ -101,12 +102,22 @@ private Q_SLOTS:
         QCOMPARE(bar()->findChildren<QToolButton*>().count(),
                  2 + 2); // and two scroll buttons
         auto* button = qobject_cast<QToolButton*>(bar()->tabButton(1, QTabBar::RightSide));
+        bar()->setAccessibleTabName(2, "Series");
+        QCOMPARE(bar()->accessibleTabName(3), "New tab");
+        QCOMPARE(bar()->accessibleTabName(0), "");
+        bar()->setTabText(3, "D");
+        QTRY_COMPARE(bar()->accessibleTabName(3), "");
+        QCOMPARE(bar()->accessibleTabName(2), "Series");
+        bar()->setTabText(3, "+");
 
         mTabs->removeTab(0);
         mTabs->setTabsClosable(true);
         QTest::mouseClick(button, Qt::LeftButton);
         QTest::mouseClick(bar(), Qt::MiddleButton, Qt::NoModifier, centre(0));
-        QCOMPARE(mSeen, "c0 c0 ");
+        while (mTabs->count() > 1)
+            mTabs->removeTab(0);
+        QTest::mouseClick(bar(), Qt::LeftButton, Qt::NoModifier, centre(0));
+        QCOMPARE(mSeen, "c0 c0 m ");
     }
 };
 
