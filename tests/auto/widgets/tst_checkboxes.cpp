@@ -2,7 +2,6 @@
 #include "zubase/ZuCheckBox.h"
 #include "zubase/ZuCheckBoxGroup.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QtTest>
@@ -47,14 +46,21 @@ class tst_CheckBoxes : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // A click on the label works the box; its text, plain, names the box for screen readers.
+    // Any button on the label works the box; its text, plain, names the box for screen readers.
     void labelWorksBox()
     {
         ZuCheckBox widget(QStringLiteral("&Sync && zoom"), nullptr);
-        QTest::mouseClick(widget.label(), Qt::RightButton);
-        QVERIFY(widget.checkBox()->isChecked());
-        QCOMPARE(QAccessible::queryAccessibleInterface(widget.checkBox())->text(QAccessible::Name),
-                 QStringLiteral("Sync & zoom"));
+        QCheckBox* box = widget.checkBox();
+        QTest::mousePress(widget.label(), Qt::RightButton);
+        QVERIFY(box->isDown()); // drawn pressed until the release
+        QTest::mouseRelease(widget.label(), Qt::RightButton, {}, QPoint(-300, 80)); // outside
+        QVERIFY(!box->isDown() && box->isChecked());
+        QCOMPARE(box->accessibleName(), QStringLiteral("Sync & zoom"));
+        widget.show(); // a new text is read once it is painted
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        widget.label()->setText(QStringLiteral("<b>Bold</b><br>and <i>plain</i>"));
+        widget.label()->repaint();
+        QCOMPARE(box->accessibleName(), QStringLiteral("Bold and plain"));
     }
     void parentCycle()
     {

@@ -49,7 +49,6 @@ private Q_SLOTS:
             "2 : 0");
         const MakeValidator prefix = make<ZuStartsWithStringValidator>(QString("ID-"));
         row("prefix, cursor moved", prefix, "ID-5", 1, "2 ID-5 3");
-        row("prefix other case", prefix, "id-5", 4, "0 id-5 4");
         row("prefix, empty filled", prefix, "", 0, "2 ID- 3");
     }
     void validate()

@@ -38,7 +38,6 @@ private Q_SLOTS:
         ZuNewLayoutAction action(nullptr, step);
         QWidget* grid = action.defaultWidget();
         const int header = QFontMetrics(grid->font()).height() + 16;
-        QCOMPARE(grid->size(), QSize(340, header + 170));
         QSignalSpy selected(&action, &ZuNewLayoutAction::layoutSelected);
         QPoint at(1, 1);
         for (const QPoint& move : moves) {

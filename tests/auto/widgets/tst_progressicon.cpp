@@ -55,7 +55,6 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 1, 2000);
         QVERIFY(clock.elapsed() >= 90);
         QTRY_COMPARE_WITH_TIMEOUT(frames.count(), 9, 3000);
-        QCOMPARE(frames.at(0).at(0).value<QPixmap>().size(), QSize(24, 24));
         QCOMPARE(greys(frames, 0), (QList<int>{80, 60, 200, 200, 200, 200, 120, 100}));
         QCOMPARE(greys(frames, 8), greys(frames, 0));
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(&icon);

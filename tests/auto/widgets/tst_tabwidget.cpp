@@ -92,8 +92,7 @@ private Q_SLOTS:
     }
 
     // Close buttons ask for their tab as it is at click time, once also with Qt's own close buttons
-    // on; a replaced one goes. "+" is named "New tab", hosts' own names stay. A lone "+" still
-    // asks for the menu.
+    // on; a replaced one goes. "+" is named "New tab", hosts' own names stay; a lone "+" asks too.
     void closeButtonsAndNames()
     {
         mTabs->setCloseButton(4, QIcon()); // out of range: nothing made
