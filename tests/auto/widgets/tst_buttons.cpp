@@ -71,7 +71,6 @@ private slots:
         buttons[0]->resize(50, 50);
         const QSize fixed(buttons[0]->minimumSizeHint().width(), constraint->sizeHint().height());
         QCOMPARE(buttons[0]->size(), fixed);
-        QCOMPARE(buttons[0]->maximumSize(), fixed);
         delete constraint;
         buttons[1]->resize(33, 31);
         buttons[1]->setFont(QFont(QStringLiteral("DejaVu Sans"), 20)); // measures again

@@ -48,7 +48,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("viaBase");
         QTest::addColumn<QString>("result"); // the text, the edit's language, the month
         QTest::newRow("de Mar") << true << "Mar" << false << "2020-Mar-15 C 3";
+        QTest::newRow("de Ma") << true << "Ma" << false << "2020-Ma-15 German 1";
         QTest::newRow("de März") << true << "März" << false << "2020-März-15 German 3";
+        QTest::newRow("en 3") << false << "3" << false << "2020-Mar-15 English 3";
         QTest::newRow("format via base") << true << "3" << true << "2020-März-15 German 3";
     }
     void typeMonth()

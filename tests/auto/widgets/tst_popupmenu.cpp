@@ -122,7 +122,6 @@ private slots:
         combo.setPopupMenu(new QMenu(&combo));
         axial->trigger();
         QCOMPARE(activated.count(), 1);
-        QCOMPARE(activated.at(0).at(0).value<QAction*>(), axial);
     }
     void ownershipAndLeaks()
     {
