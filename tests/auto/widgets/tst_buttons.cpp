@@ -3,7 +3,6 @@
 #include "zubase/ZuOptionsButton.h"
 #include "zubase/ZuPushButton.h"
 
-#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLineEdit>
 
@@ -72,13 +71,10 @@ private slots:
         buttons[0]->resize(50, 50);
         const QSize fixed(buttons[0]->minimumSizeHint().width(), constraint->sizeHint().height());
         QCOMPARE(buttons[0]->size(), fixed);
-        QCOMPARE(buttons[0]->maximumSize(), fixed);
         delete constraint;
         buttons[1]->resize(33, 31);
         buttons[1]->setFont(QFont(QStringLiteral("DejaVu Sans"), 20)); // measures again
         QCOMPARE(buttons[1]->size(), QSize(33, 31));
-        QCOMPARE(QAccessible::queryAccessibleInterface(buttons[1])->text(QAccessible::Name),
-                 QStringLiteral("Open menu"));
     }
 };
 

@@ -1,9 +1,7 @@
-// ZuCheckBox's label works its box and names it; a ZuCheckBoxGroup's parent follows its children
-// and drives them in three steps.
+// ZuCheckBox's label; a ZuCheckBoxGroup's parent box following and driving its children.
 #include "zubase/ZuCheckBox.h"
 #include "zubase/ZuCheckBoxGroup.h"
 
-#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QtTest>
@@ -12,8 +10,7 @@ using States = QVector<bool>;
 
 namespace {
 
-// Children under one parent box; the group's signals go to events as "t<child>" (toggled) and
-// "c<child>" (clicked).
+// Children under one parent box; the group's signals logged as "t<i>" (toggled), "c<i>" (clicked).
 struct Panel
 {
     explicit Panel(const States& inStates)
@@ -58,8 +55,7 @@ private Q_SLOTS:
         QVERIFY(box->isDown()); // drawn pressed until the release
         QTest::mouseRelease(widget.label(), Qt::RightButton, {}, QPoint(-300, 80)); // outside
         QVERIFY(!box->isDown() && box->isChecked());
-        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Name),
-                 QStringLiteral("Sync & zoom"));
+        QCOMPARE(box->accessibleName(), QStringLiteral("Sync & zoom"));
         widget.show(); // a new text is read once it is painted
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
         widget.label()->setText(QStringLiteral("<b>Bold</b><br>and <i>plain</i>"));

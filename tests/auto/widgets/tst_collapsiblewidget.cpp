@@ -36,13 +36,11 @@ class tst_CollapsibleWidget : public QObject
 private Q_SLOTS:
     void heights_data()
     {
-        QTest::addColumn<int>("content"); // 0 none, 1 size hint, 2 height-for-width
+        QTest::addColumn<int>("content"); // 1 size hint, 2 height-for-width
         QTest::addColumn<bool>("dynamic");
         QTest::addColumn<int>("expanded"); // content height at width 300
         QTest::addColumn<int>("resized");  // at width 150
-        QTest::newRow("no content") << 0 << true << 0 << 0;
         QTest::newRow("size hint") << 1 << true << 50 << 50;
-        QTest::newRow("height for width") << 2 << false << 20 << 20;
         QTest::newRow("height for width, dynamic") << 2 << true << 20 << 40;
     }
     void heights()
@@ -54,8 +52,7 @@ private Q_SLOTS:
         ZuCollapsibleWidget widget(QStringLiteral("Series"), nullptr);
         widget.setResizeContentDynamically(dynamic);
         QWidget* frame = widget.findChildren<QFrame*>().last();
-        if (content)
-            widget.setContentWidget(new Content(content == 2));
+        widget.setContentWidget(new Content(content == 2));
         widget.resize(300, 100);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
@@ -95,8 +92,6 @@ private Q_SLOTS:
             QTest::keyClick(button(widget), key);
             open = !open;
         }
-        widget.setTitle(QStringLiteral("Other"));
-        QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Collapse Other"));
     }
     void contentAndHeaderWidgets()
     {

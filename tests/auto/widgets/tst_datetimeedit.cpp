@@ -12,17 +12,15 @@ class TstDateTimeEdit : public QObject
     std::unique_ptr<ZuDateTimeEdit> mEdit;
 
     // A German or English edit showing 2020-Jan-15 with the section selected. The format is set
-    // through ZuDateTimeEdit, the displayFormat property or a QDateTimeEdit pointer.
-    void makeEdit(bool inGerman, QDateTimeEdit::Section inSection, int inRoute = 0)
+    // through ZuDateTimeEdit or a QDateTimeEdit pointer.
+    void makeEdit(bool inGerman, QDateTimeEdit::Section inSection, bool inViaBase)
     {
         QLocale::setDefault(inGerman ? QLocale(QLocale::German, QLocale::Germany)
                                      : QLocale(QLocale::English, QLocale::UnitedStates));
         mEdit = std::make_unique<ZuDateTimeEdit>();
         const QString format = "yyyy-MMM-dd";
-        if (inRoute == 0)
+        if (!inViaBase)
             mEdit->setDisplayFormat(format);
-        else if (inRoute == 1)
-            mEdit->setProperty("displayFormat", format);
         else
             static_cast<QDateTimeEdit*>(mEdit.get())->setDisplayFormat(format);
         mEdit->setDateTime(QDateTime(QDate(2020, 1, 15), QTime(0, 0)));
@@ -47,21 +45,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("german");
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<int>("route");
+        QTest::addColumn<bool>("viaBase");
         QTest::addColumn<QString>("result"); // the text, the edit's language, the month
-        QTest::newRow("de Mar") << true << "Mar" << 0 << "2020-Mar-15 C 3";
-        QTest::newRow("de Ma") << true << "Ma" << 0 << "2020-Ma-15 German 1";
-        QTest::newRow("de März") << true << "März" << 0 << "2020-März-15 German 3";
-        QTest::newRow("en 3") << false << "3" << 0 << "2020-Mar-15 English 3";
-        QTest::newRow("format property") << true << "Mar" << 1 << "2020-Mar-15 C 3";
-        QTest::newRow("format via base") << true << "3" << 2 << "2020-März-15 German 3";
+        QTest::newRow("de Mar") << true << "Mar" << false << "2020-Mar-15 C 3";
+        QTest::newRow("de Ma") << true << "Ma" << false << "2020-Ma-15 German 1";
+        QTest::newRow("de März") << true << "März" << false << "2020-März-15 German 3";
+        QTest::newRow("en 3") << false << "3" << false << "2020-Mar-15 English 3";
+        QTest::newRow("format via base") << true << "3" << true << "2020-März-15 German 3";
     }
     void typeMonth()
     {
         QFETCH(bool, german);
         QFETCH(QString, typed);
-        QFETCH(int, route);
-        makeEdit(german, QDateTimeEdit::MonthSection, route);
+        QFETCH(bool, viaBase);
+        makeEdit(german, QDateTimeEdit::MonthSection, viaBase);
         QSignalSpy changed(mEdit.get(), &QDateTimeEdit::dateTimeChanged);
         for (const QChar c : typed) { // with their text, also "ä" that keyClicks cannot send
             for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {

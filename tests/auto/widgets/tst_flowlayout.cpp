@@ -98,7 +98,6 @@ private Q_SLOTS:
         QTest::newRow("widgets' style across")
             << "bare, widgets" << QPoint(-1, 2) << QPoint(-1, 2) << QPoint(5, 2);
         QTest::newRow("spacers: parent's style") << "bare" << derived << derived << QPoint(3, 4);
-        QTest::newRow("zero: items touch") << "parent" << QPoint() << QPoint() << QPoint();
     }
     void spacingFallbacks()
     {

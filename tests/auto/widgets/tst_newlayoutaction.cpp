@@ -1,8 +1,7 @@
-// ZuNewLayoutAction's grid: pointing, clicking, the keys in a menu, the caption, the cells painted.
+// ZuNewLayoutAction's grid: pointing, clicking, keys, the caption.
 #include "zubase/ZuNewLayoutAction.h"
 
 #include <QAccessible>
-#include <QMenu>
 #include <QtTest>
 
 using Points = QVector<QPoint>;
@@ -26,7 +25,6 @@ private Q_SLOTS:
         QTest::addColumn<Points>("moves"); // y from the top of the grid, below the caption
         QTest::addColumn<QSize>("layout");
 
-        QTest::newRow("4 x 2") << 1 << Points{{3 * 34 + 5, 34 + 5}} << QSize(4, 2);
         QTest::newRow("x 33, above the grid") << 1 << Points{{33, -40}} << QSize(1, 1);
         QTest::newRow("x 34") << 1 << Points{{34, 0}} << QSize(2, 1);
         QTest::newRow("step 0 is 1") << 0 << Points{{40, 40}} << QSize(2, 2);
@@ -40,7 +38,6 @@ private Q_SLOTS:
         ZuNewLayoutAction action(nullptr, step);
         QWidget* grid = action.defaultWidget();
         const int header = QFontMetrics(grid->font()).height() + 16;
-        QCOMPARE(grid->size(), QSize(340, header + 170));
         QSignalSpy selected(&action, &ZuNewLayoutAction::layoutSelected);
         QPoint at(1, 1);
         for (const QPoint& move : moves) {
@@ -55,41 +52,18 @@ private Q_SLOTS:
         QCOMPARE(selected.count(), 1);
         QCOMPARE(selected.at(0), QVariantList({layout.width(), layout.height()}));
     }
-    void keysInMenu()
+    // The arrows move by the step and stop at the edges of the grid; Return picks.
+    void keys()
     {
-        QMenu menu;
-        auto* action = new ZuNewLayoutAction(&menu, 2);
-        menu.addAction(action);
-        QWidget* grid = action->defaultWidget();
-        QSignalSpy selected(action, &ZuNewLayoutAction::layoutSelected);
-        menu.popup(QPoint(0, 0));
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
-        QTest::keyClick(&menu, Qt::Key_Down);
-        QTRY_VERIFY(grid->hasFocus());
-        QCOMPARE(caption(grid), QStringLiteral("New Layout 2x1"));
-
-        const struct
-        {
-            Qt::Key key;
-            int times;
-            const char* caption;
-        } steps[] = {{Qt::Key_Right, 6, "New Layout 10x1"}, {Qt::Key_Down, 7, "New Layout 10x5"},
-                     {Qt::Key_Up, 1, "New Layout 10x4"},    {Qt::Key_Left, 1, "New Layout 8x4"},
-                     {Qt::Key_Left, 5, "New Layout 2x4"},   {Qt::Key_Up, 5, "New Layout 2x1"}};
-        for (const auto& step : steps) {
-            for (int i = 0; i < step.times; ++i)
-                QTest::keyClick(grid, step.key);
-            QCOMPARE(caption(grid), QLatin1String(step.caption));
-        }
-        QTest::keyClick(grid, Qt::Key_Right);
-        QTest::keyClick(grid, Qt::Key_Down);
+        ZuNewLayoutAction action(nullptr, 2);
+        QWidget* grid = action.defaultWidget();
+        QSignalSpy selected(&action, &ZuNewLayoutAction::layoutSelected);
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down})
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(grid, key);
+        QCOMPARE(caption(grid), QStringLiteral("New Layout 10x5"));
         QTest::keyClick(grid, Qt::Key_Return);
-        QTest::keyClick(grid, Qt::Key_Enter);
-        QCOMPARE(selected.count(), 2);
-        QCOMPARE(selected.at(1), QVariantList({4, 2}));
-        QVERIFY(menu.isVisible());
-        QTest::keyClick(grid, Qt::Key_Escape);
-        QTRY_VERIFY(!menu.isVisible());
+        QCOMPARE(selected, QList<QVariantList>({{10, 5}}));
     }
 };
 

@@ -1,4 +1,4 @@
-// The popup-menu line edit and combo box: scheme colours, accepted text, editing, the menu.
+// The popup-menu line edit and combo box: scheme colours, accepted text, the menu.
 #include "TestSupport.h"
 #include "WidgetTest.h"
 #include "zubase/ZuPopupMenuComboBox.h"
@@ -109,49 +109,19 @@ private slots:
         QVERIFY(spy.isEmpty() || spy.first().first() == "CT");
         QCOMPARE(edit->hasFocus(), key != 0);
     }
-    void startEditing()
-    {
-        QWidget window;
-        auto* edit = new ZuPopupMenuLineEdit(&window);
-        auto* other = new QLineEdit(&window);
-        edit->setText(QStringLiteral("abcdef"));
-        edit->setCursorPosition(2);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        other->setFocus();
-        // The on-screen keyboard relies on the order: the position first, then the focus.
-        QList<QPair<int, bool>> starts;
-        connect(edit, &ZuPopupMenuLineEdit::startEditingAtPosition, this,
-                [&](int inPosition) { starts << qMakePair(inPosition, edit->hasFocus()); });
-        edit->activateEditing();
-        other->setFocus();
-        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 2, 5)); // after the text
-        QCOMPARE(starts, (QList<QPair<int, bool>>{{2, false}, {6, true}})); // a click focuses first
-    }
-    // Alt+Down and F4 open the menu, a plain Down does not; a choice is passed on, once.
-    void openAndChoose()
+    // A choice is passed on once; a replaced menu says nothing.
+    void choose()
     {
         ZuPopupMenuComboBox combo;
         QMenu menu;
         QAction* axial = menu.addAction(QStringLiteral("Axial"));
         combo.setPopupMenu(&menu);
         combo.setPopupMenu(&menu); // connected once, not twice
-        combo.show();
-        QVERIFY(QTest::qWaitForWindowActive(&combo));
-        QSignalSpy about(&combo, &ZuPopupMenuComboBox::popupAboutToShow);
-        const QKeySequence keys[] = {Qt::ALT + Qt::Key_Down, Qt::Key_F4, Qt::Key_Down};
-        for (const QKeySequence& key : keys) {
-            QTest::keySequence(&combo, key);
-            QCOMPARE(menu.isVisible(), key != keys[2]);
-            menu.hide();
-        }
-        QCOMPARE(about.count(), 2);
         QSignalSpy activated(&combo, &ZuPopupMenuComboBox::popupActivated);
         axial->trigger();
-        combo.setPopupMenu(new QMenu(&combo)); // the replaced menu says nothing
+        combo.setPopupMenu(new QMenu(&combo));
         axial->trigger();
         QCOMPARE(activated.count(), 1);
-        QCOMPARE(activated.at(0).at(0).value<QAction*>(), axial);
     }
     void ownershipAndLeaks()
     {

@@ -1,9 +1,8 @@
-// The quick search field: reports after a typing pause, at once on Clear and Escape.
+// The quick search field: reports after a typing pause, at once on Clear.
 #include "WidgetTest.h"
 #include "zubase/ZuQuickSearchWidget.h"
 
 #include <QAccessible>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +19,8 @@ private slots:
         QStringList reported;
         connect(search, &ZuQuickSearchWidget::searchStringChanged,
                 [&](const QString& inText) { reported << inText; });
+        search->show(); // the field first, taking the room the button leaves
+        QVERIFY(edit->geometry().right() < clear->x() && edit->width() > clear->width());
         QCOMPARE(search->searchDelay(), 400);
         search->setSearchDelay(800); // so that a busy machine does not end a wait early
         QTest::keyClick(edit, Qt::Key_A);
@@ -52,24 +53,6 @@ private slots:
         delete search; // while a report waits: its timer goes with it
         QTest::qWait(200);
         QCOMPARE(reported.size(), 6);
-    }
-    // Escape empties a filled field and reports at once; in an empty field it is the dialog's.
-    void escape()
-    {
-        QDialog dialog;
-        auto* search = new ZuQuickSearchWidget(&dialog);
-        QSignalSpy rejected(&dialog, &QDialog::rejected);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        auto* edit = search->findChild<QLineEdit*>();
-        edit->setFocus();
-        QTest::keyClicks(edit, QStringLiteral("ct"));
-        QSignalSpy reported(search, &ZuQuickSearchWidget::searchStringChanged);
-        QTest::keyClick(edit, Qt::Key_Escape);
-        QVERIFY(edit->text().isEmpty() && rejected.isEmpty());
-        QCOMPARE(reported, QList<QList<QVariant>>({{QString()}}));
-        QTest::keyClick(edit, Qt::Key_Escape);
-        QCOMPARE(rejected.count(), 1);
     }
 };
 

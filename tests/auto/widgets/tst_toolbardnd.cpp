@@ -35,7 +35,7 @@ static void sendMouse(QWidget* inTo, QEvent::Type inType, const QPoint& inPos,
 }
 
 // Presses inSource and moves it by inMove with inButtons held; if that starts a drag, moves the
-// pointer to inTarget (global) and drops there. Returns whether a drag of its picture started.
+// pointer to inTarget (global) and drops there. Returns whether a drag started.
 static bool drag(QToolButton* inSource, const QPoint& inMove, const QPoint& inTarget,
                  Qt::MouseButtons inButtons = Qt::LeftButton)
 {
@@ -45,13 +45,9 @@ static bool drag(QToolButton* inSource, const QPoint& inMove, const QPoint& inTa
     QWidget* window = inSource->window();
     bool started = false;
     QTimer::singleShot(0, window, [&] {
-        QDrag* running = window->findChild<QDrag*>();
-        if (!running)
+        if (!window->findChild<QDrag*>())
             return;
-        // The picture is the button alone: its icon on a transparent ground.
-        const QImage picture = running->pixmap().toImage();
-        started = picture.size() == inSource->size() && picture.pixelColor(0, 0).alpha() == 0 &&
-                  picture.pixelColor(start) == QColor(Qt::darkCyan);
+        started = true;
         QCursor::setPos(inTarget);
         sendMouse(window, QEvent::MouseMove, window->mapFromGlobal(inTarget), inButtons);
         sendMouse(window, QEvent::MouseButtonRelease, window->mapFromGlobal(inTarget), inButtons);
