@@ -1,5 +1,6 @@
 // The application object: hooks, postponed deletions, splash screen, protocol handler.
 #include "zubase/ZuApplication.h"
+#include "zubase/ZuScopedConnection.h"
 
 #include "TestSupport.h"
 
@@ -168,6 +169,26 @@ private Q_SLOTS:
         QCOMPARE(recorded.open(QIODevice::ReadOnly), !arguments.isEmpty() && !missing);
         if (recorded.isOpen())
             QCOMPARE(QString::fromLocal8Bit(recorded.readAll()), arguments.join('\n') + '\n');
+    }
+
+    void scopedConnection()
+    {
+        // The connection lasts as long as one share of it does.
+        QObject sender;
+        int calls = 0;
+        auto connect = [&] {
+            return ZuScopedConnection(
+                QObject::connect(&sender, &QObject::objectNameChanged, [&calls] { ++calls; }));
+        };
+        connect(); // the only share goes away at once
+        ZuScopedConnection first = connect();
+        ZuScopedConnection second = first;
+        first.disconnect(); // drops a share only
+        sender.setObjectName("a");
+        QCOMPARE(calls, 1);
+        second.disconnect();
+        sender.setObjectName("b");
+        QCOMPARE(calls, 1);
     }
 
     void obstructedDeletionWaits()

@@ -3,6 +3,7 @@
 #include "zubase/ZuColorDialog.h"
 #include "zubase/ZuDialog.h"
 #include "zubase/ZuFileDialog.h"
+#include "zubase/ZuFontDialog.h"
 #include "zubase/ZuInputDialog.h"
 #include "zubase/ZuMessageBox.h"
 
@@ -10,6 +11,7 @@
 #include "TestSupport.h"
 #include "rklib/RkDbC.h"
 
+#include <QFontDialog>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLayout>
@@ -39,6 +41,8 @@ void change(QWidget* inModal)
 {
     if (auto* color = qobject_cast<QColorDialog*>(inModal))
         color->setCurrentColor(Qt::red);
+    if (auto* font = qobject_cast<QFontDialog*>(inModal))
+        font->setCurrentFont(QFont(font->currentFont().family(), 20));
     auto* edit = inModal->findChild<QLineEdit*>();
     if (edit && edit->echoMode() == QLineEdit::Password)
         QTest::keyClicks(edit, QStringLiteral("12a3")); // replaces the selected "5"
@@ -153,6 +157,11 @@ private Q_SLOTS:
             return QVariantList{text, text.isNull(), ok};
         }) << QVariant(QVariantList{"123", false, true})
                               << QVariant(QVariantList{QString(), true, false});
+        QTest::newRow("font") << Call([](QWidget* p) {
+            const QFont font = ZuFontDialog::getFont(&ok, QFont("Sans", 9), p);
+            return QVariantList{font.pointSize(), ok};
+        }) << QVariant(QVariantList{20, true})
+                              << QVariant(QVariantList{9, false});
         QTest::newRow("open file") << Call([](QWidget* p) {
             return ZuFileDialog::getOpenFileName(p, "Open", sDir.path(), "Studies (*.dcm)");
         }) << QVariant(sFile) << QVariant(QString());
