@@ -1,5 +1,9 @@
-// XML helpers: typed DOM attributes and the aligned stream writer.
+// XML helpers: typed DOM attributes, the aligned stream writer, the chained builder; the small
+// text helpers beside them.
 #include "zubase/ZuDom.h"
+#include "zubase/ZuStringCaseInsensitive.h"
+#include "zubase/ZuTextStream.h"
+#include "zubase/ZuXmlBuilder.h"
 #include "zubase/ZuXmlStreamWriter.h"
 
 #include <QBuffer>
@@ -115,6 +119,28 @@ private Q_SLOTS:
         QTEST(QString::fromUtf8(out).section('>', 1), "expected");
         const QString notOpen = "QIODevice::write (QBuffer): device not open";
         QCOMPARE(sWarnings, mode == 2 ? QStringList(notOpen) : QStringList());
+    }
+    void smallHelpers()
+    {
+        ZuXmlBuilder builder;
+        builder.createRootElement("C")
+            .addChild("I", "x")
+            .setAttribute("n", "1")
+            .parent()
+            .addComment("end");
+        QCOMPARE(builder.document().toString(-1), "<C><I n=\"1\">x</I><!--end-->\n</C>");
+        QVERIFY(ZuStringCaseInsensitive("Ab") == QString("aB"));
+        QVERIFY(!(ZuStringCaseInsensitive("a") == QString("b")));
+        const QUuid id = QUuid::createUuid();
+        QString written, text = "TRUE", uuid = id.toString();
+        QTextStream out(&written), flagIn(&text), uuidIn(&uuid);
+        out << true << id;
+        QCOMPARE(written, "true" + id.toString());
+        bool flag = false;
+        QUuid back;
+        flagIn >> flag; // the whole string is the value
+        uuidIn >> back;
+        QVERIFY(flag && back == id);
     }
 };
 
